@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/run_mode.h"
+#include "platform/child_process.h"
+#include "platform/os_family.h"
+
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+using ChildProcessRunner = std::function<ChildProcessResult(const ChildProcessRequest&)>;
+
+struct DiscoveryContext {
+    RunMode mode;
+    OsFamily os_family = host_os_family();
+    QProcessEnvironment environment;          // PATH and PATHEXT are read from here
+    ChildProcessRunner run = run_child_process;
+};
+
+// The interpreter's path, followed by "-3" when its file name is "py" or "py.exe" in any case.
+QStringList interpreter_command_for(const QString& interpreter_path);
+
+// The first candidate interpreter that answers "--version" with exit status 0 within 10 s, as its
+// interpreter command; absent when none does.
+std::optional<QStringList> find_python_interpreter(const DiscoveryContext& context);

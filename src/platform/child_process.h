@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One child process, run to its end with both outputs captured. Blocking: call it from a worker
+// thread, or from the GUI thread only behind a busy indicator.
+struct ChildProcessRequest {
+    QString program;
+    QStringList arguments;
+    QString working_dir;                            // empty: the caller's working folder
+    std::optional<QProcessEnvironment> environment; // absent: the caller's environment
+    int timeout_ms = 0;                             // 0: no time limit
+    bool hidden_window = true;                      // Windows: no console window for the child
+};
+
+enum class ChildOutcome { ok, timeout, error };
+
+struct ChildProcessResult {
+    ChildOutcome outcome = ChildOutcome::error;
+    int exit_code = -1;       // meaningful when outcome is ok; a crash counts as a non-zero code
+    QString standard_output;  // decoded in the system encoding, line ends normalised to LF
+    QString standard_error;   // likewise
+    QString error_message;    // why it failed to start, or that it timed out
+};
+
+ChildProcessResult run_child_process(const ChildProcessRequest& request);
+
+// Decodes bytes a child wrote in the system encoding and turns CR LF and lone CR into LF.
+QString decode_child_output(const QByteArray& bytes);

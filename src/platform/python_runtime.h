@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The verdict of Python's own compiler on a source text.
+struct PythonSyntaxError {
+    QString kind;     // "SyntaxError", "IndentationError", "TabError", or "ValueError" for NUL bytes
+    QString msg;
+    int lineno = 0;   // 0 when Python gave none
+    int offset = 0;   // in code points, 1-based; 0 when Python gave none
+    int end_lineno = 0;
+    int end_offset = 0;
+    QString text;     // the offending line as Python gives it (may be empty, may end with a newline)
+    QString filename;
+};
+
+// The CPython 3.11 runtime the workbench carries, embedded in this process. It starts on first use.
+// Call it from the GUI thread only. Nothing it offers runs or imports the user's code.
+class PythonRuntime final {
+public:
+    PythonRuntime() = default;
+    PythonRuntime(const PythonRuntime&) = delete;
+    PythonRuntime& operator=(const PythonRuntime&) = delete;
+
+    // "3.11.2": the runtime's own version.
+    QString version();
+    // builtins.compile(source, filename, "exec") on the bytes; absent when it compiles.
+    std::optional<PythonSyntaxError> compile_check(const QByteArray& source, const QString& filename);
+    // sys.stdlib_module_names, sorted.
+    QStringList standard_library_module_names();
+    // importlib.util.find_spec for a top-level module name (never a dotted one, which would import).
+    bool module_available(const QString& top_level_name);
+    // The real interpreter program this runtime belongs to (what sys.executable reports).
+    static QString interpreter_executable();
+
+private:
+    void ensure_started();
+    bool m_started = false;
+};
+
+// Runs script_path as __main__ with the embedded runtime in this process and returns the exit
+// status python3 would give: 0, the script's own SystemExit status, or 1 after a traceback on stderr.
+// script_arguments follow the absolute script path in sys.argv. Needs no display and no Qt objects.
+int run_script_as_main(const QString& absolute_script_path, const QStringList& script_arguments);

@@ -1,0 +1,47 @@
+#include "support/test_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TestHome::TestHome() : m_path(QDir(m_dir.path()).canonicalPath()) {}
+
+HostSystem TestHome::host() const {
+    HostSystem host = HostSystem::current();
+    host.os_family = m_os;
+    host.home_dir = m_path;
+    auto now = m_now;
+    host.now = [now] { return now->isValid() ? *now : QDateTime::currentDateTime(); };
+    host.environment.insert(QStringLiteral("HOME"), m_path);
+    if (!m_search_path.isNull())
+        host.environment.insert(QStringLiteral("PATH"), m_search_path);
+    return host;
+}
+
+void TestHome::set_search_path(const QString& folder) {
+    if (!folder.isEmpty()) {
+        m_search_path = folder;
+        return;
+    }
+    const QString empty = m_path + QStringLiteral("/.empty_path");
+    QDir().mkpath(empty);
+    m_search_path = empty;
+}
+
+QString TestHome::write_file(const QString& relative_path, const QByteArray& bytes) const {
+    const QString full = m_path + QLatin1Char('/') + relative_path;
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile file(full);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+    return full;
+}
+
+QByteArray TestHome::read_file(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString test_child_program() { return qEnvironmentVariable("TESSELLAR_TEST_CHILD"); }
+QString tessellar_binary() { return qEnvironmentVariable("TESSELLAR_BINARY"); }
+QString fixtures_dir() { return qEnvironmentVariable("TESSELLAR_FIXTURES"); }

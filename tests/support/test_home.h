@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/app_paths.h"
+#include "platform/host_system.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A private home folder for one test, with a host whose clock can be set and advanced.
+class TestHome {
+public:
+    TestHome();
+
+    const QString& path() const { return m_path; }
+    AppPaths paths() const { return AppPaths::from_home(m_path); }
+    HostSystem host() const;
+
+    void set_clock(const QDateTime& now) { *m_now = now; }
+    void set_os_family(OsFamily os) { m_os = os; }
+    // A PATH made only of the given folder (empty: a folder with nothing in it).
+    void set_search_path(const QString& folder);
+
+    QString write_file(const QString& relative_path, const QByteArray& bytes) const;
+    static QByteArray read_file(const QString& path);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::shared_ptr<QDateTime> m_now = std::make_shared<QDateTime>();
+    OsFamily m_os = host_os_family();
+    QString m_search_path;
+};
+
+// Paths handed to the tests by the build.
+QString test_child_program();
+QString tessellar_binary();
+QString fixtures_dir();
