@@ -1,1 +1,23 @@
-// filled in below
+#include "app/workbench.h"
+
+#include "app/build_history.h"
+#include "app/ui_settings.h"
+
+Workbench::Workbench(HostSystem host_system, RunMode run_mode, QString assets, Dialogs& dialog_service,
+                     DesktopShell& desktop_shell, PythonRuntime& python_runtime)
+    : host(std::move(host_system)), paths(AppPaths::from_home(host.home_dir)), mode(std::move(run_mode)),
+      assets_dir(std::move(assets)), log(paths, host), dialogs(dialog_service), shell(desktop_shell),
+      python(python_runtime), ui_settings(default_ui_settings()), build_history(Json::object()) {}
+
+void Workbench::load_stored_records() {
+    ui_settings = load_ui_settings(paths);
+    build_history = load_build_history(paths);
+}
+
+void Workbench::save_ui_settings() const {
+    ::save_ui_settings(paths, ui_settings, host.os_family);
+}
+
+void Workbench::save_build_history() const {
+    ::save_build_history(paths, build_history, host.os_family);
+}

@@ -1,1 +1,109 @@
-// filled in below
+#include "ui/main_window_layout.h"
+#include "ui/clipping_row.h"
+#include "ui/widget_factory.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* make_label(const QString& text, const QFont& font, const QString& name) {
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    label->setObjectName(name);
+    return label;
+}
+
+// The task images stand in the strip only when they load.
+void add_task_icon(MainWindowViews& views, QBoxLayout* row, const QString& assets_dir, const QString& file_name,
+                   const QString& description) {
+    const QPixmap image(QDir(assets_dir).filePath(file_name));
+    if (image.isNull())
+        return;
+    auto* icon = new QLabel;
+    icon->setPixmap(image);
+    icon->setObjectName(file_name);
+    icon->setAccessibleName(description);
+    row->addWidget(icon);
+    views.task_icons.append(icon);
+}
+
+} // namespace
+
+QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
+    views.console_frame = new QFrame;
+    views.console_frame->setObjectName(QStringLiteral("console_frame"));
+    views.console_frame->setAutoFillBackground(true);
+    views.console_frame->setMinimumHeight(130);
+    auto* column = new QVBoxLayout(views.console_frame);
+    column->setContentsMargins(0, 5, 0, 0);
+    column->setSpacing(4);
+
+    auto* header_row = new ClippingRow(QStringLiteral("console_header"), QMargins(0, 0, 0, 0));
+    views.console_header = header_row;
+    QHBoxLayout* header = header_row->row();
+    views.console_title_label = make_label(QStringLiteral("Output / Console"), ui_font(10, true),
+                                           QStringLiteral("console_title_label"));
+    header->addWidget(views.console_title_label);
+    add_command_button(views, header, QStringLiteral("Open Created Files"), QStringLiteral("open_created_files_folder"),
+                       18);
+    add_command_button(views, header, QStringLiteral("Copy"), QStringLiteral("copy_output"), 8);
+    add_command_button(views, header, QStringLiteral("Clear"), QStringLiteral("clear_output"), 8);
+    add_command_button(views, header, QStringLiteral("Console Colour"), QStringLiteral("toggle_console_theme"), 14);
+    header->addStretch(1);
+
+    views.task_group = new QFrame;
+    views.task_group->setObjectName(QStringLiteral("task_group"));
+    views.task_group->setAutoFillBackground(true);
+    auto* tasks = new QHBoxLayout(views.task_group);
+    tasks->setContentsMargins(0, 0, 0, 0);
+    tasks->setSpacing(6);
+    views.project_tasks_label = make_label(QStringLiteral("Project Tasks:"), ui_font(9, true),
+                                           QStringLiteral("project_tasks_label"));
+    tasks->addWidget(views.project_tasks_label);
+    add_task_icon(views, tasks, assets_dir, QStringLiteral("test_program.png"), QStringLiteral("Test Program"));
+    add_task_icon(views, tasks, assets_dir, QStringLiteral("build_program.png"), QStringLiteral("Build Program"));
+    add_task_icon(views, tasks, assets_dir, QStringLiteral("zip_it_up.png"), QStringLiteral("Zip It Up!"));
+    add_command_button(views, tasks, QStringLiteral("Open Build Folder"), QStringLiteral("open_build_folder"), 16);
+    tasks->addSpacing(14);
+    add_command_button(views, tasks, QStringLiteral("Schedule Job"), QStringLiteral("schedule_job"), 12,
+                       QStringLiteral("#f3e8ff"));
+    QPushButton* requirements = add_command_button(views, tasks, QStringLiteral("Requirements ▼"), QString(), 14);
+    requirements->setObjectName(QStringLiteral("requirements_dropdown"));
+    requirements->setMenu(new QMenu(requirements));
+    fill_requirements_menu(requirements->menu(), views);
+    tasks->addSpacing(12);
+    views.build_timer_title_label = make_label(QStringLiteral("Build timer:"), ui_font(9, true),
+                                               QStringLiteral("build_timer_title_label"));
+    tasks->addWidget(views.build_timer_title_label);
+    views.build_timer_label = make_label(QStringLiteral("00:00"), code_font(18, true),
+                                         QStringLiteral("build_timer_label"));
+    views.build_timer_label->setAlignment(Qt::AlignCenter);
+    views.build_timer_label->setFixedWidth(width_for_characters(views.build_timer_label, 7));
+    tasks->addWidget(views.build_timer_label);
+    header->addWidget(views.task_group);
+
+    views.output_area = new QPlainTextEdit;
+    views.output_area->setObjectName(QStringLiteral("output_area"));
+    views.output_area->setAccessibleName(QStringLiteral("Output / Console"));
+    views.output_area->setFont(code_font(10));
+    views.output_area->setFrameShape(QFrame::NoFrame);
+    views.output_area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    views.output_area->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    views.output_area->document()->setDocumentMargin(8);
+    views.output_area->setUndoRedoEnabled(false);
+    views.output_area->setMinimumHeight(views.output_area->fontMetrics().lineSpacing() * 2);
+    // Eleven lines high at the start; the sash shares out the rest.
+    views.console_frame->resize(views.console_frame->width(),
+                                views.output_area->fontMetrics().lineSpacing() * 11 + 16 + 40);
+
+    column->addWidget(views.console_header);
+    column->addWidget(views.output_area, 1);
+    return views.console_frame;
+}

@@ -1,1 +1,88 @@
-// filled in below
+#include "ui/main_window.h"
+
+#include "ui/main_window_layout.h"
+#include "ui/window_geometry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("root"));
+    setMinimumSize(MAIN_WINDOW_MINIMUM_SIZE);
+}
+
+void MainWindow::build_menu_bar() {
+    ::build_menu_bar(menuBar(), m_views);
+}
+
+void MainWindow::build_dashboard(const QString& assets_dir) {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(build_header_bar(m_views));
+    column->addWidget(build_toolbar_row(m_views));
+    column->addWidget(build_find_replace_row(m_views));
+    m_views.button_frame2->hide();
+    column->addWidget(build_workflow_cards(m_views));
+    column->addWidget(build_workflow_status_line(m_views));
+    column->addWidget(build_status_bar(m_views));
+
+    auto* pane_holder = new QWidget(central);
+    auto* pane_layout = new QVBoxLayout(pane_holder);
+    pane_layout->setContentsMargins(10, 4, 10, 4);
+    m_views.main_pane = new QSplitter(Qt::Vertical, pane_holder);
+    m_views.main_pane->setObjectName(QStringLiteral("main_pane"));
+    m_views.main_pane->setHandleWidth(8);
+    m_views.main_pane->setChildrenCollapsible(false);
+    m_views.main_pane->addWidget(build_editor_pane(m_views));
+    m_views.main_pane->addWidget(build_console_pane(m_views, assets_dir));
+    m_views.main_pane->setStretchFactor(0, 1);
+    m_views.main_pane->setStretchFactor(1, 0);
+    pane_layout->addWidget(m_views.main_pane);
+    column->addWidget(pane_holder, 1);
+    setCentralWidget(central);
+}
+
+void MainWindow::connect_command(const QString& command, const std::function<void()>& handler) {
+    for (QAction* action : m_views.actions.values(command))
+        connect(action, &QAction::triggered, this, [handler] { handler(); });
+    for (QPushButton* button : m_views.command_buttons.values(command))
+        connect(button, &QPushButton::clicked, this, [handler] { handler(); });
+}
+
+void MainWindow::close_for_good() {
+    m_closing_for_good = true;
+    // Inside a close request the pending close event is accepted instead: Qt ignores a nested close().
+    if (!m_answering_close_request)
+        close();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_pane_shared)
+        return;
+    // The console starts eleven lines high; the editor takes the rest.
+    m_pane_shared = true;
+    const int total = m_views.main_pane->height();
+    const int console = std::min(m_views.console_frame->height(), total - m_views.editor_frame->minimumHeight());
+    m_views.main_pane->setSizes({total - console, console});
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closing_for_good || !m_close_request) {
+        event->accept();
+        return;
+    }
+    // The close request asks its questions first; it calls close_for_good() when the answer is yes.
+    m_answering_close_request = true;
+    m_close_request();
+    m_answering_close_request = false;
+    event->setAccepted(m_closing_for_good);
+}

@@ -1,1 +1,201 @@
-// filled in below
+#include "ui/main_window_layout.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+struct Entry {
+    const char* text;    // nullptr: a separator
+    const char* command; // the function the entry calls, ":argument" when it passes one
+    const char* shortcut_text = nullptr;
+};
+
+void add_entries(MainWindowViews& views, QMenu* menu, std::initializer_list<Entry> entries) {
+    for (const Entry& entry : entries) {
+        if (!entry.text) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = add_command_action(views, menu, QString::fromUtf8(entry.text), QString::fromUtf8(entry.command));
+        if (entry.shortcut_text)
+            action->setShortcut(QKeySequence(QString::fromUtf8(entry.shortcut_text)));
+    }
+}
+
+QMenu* add_menu(QMenuBar* bar, const QString& title) {
+    QMenu* menu = bar->addMenu(title);
+    menu->setObjectName(title.toLower() + QStringLiteral("_menu"));
+    menu->setTearOffEnabled(false);
+    return menu;
+}
+
+const QStringList& ai_provider_names() {
+    static const QStringList names{
+        QStringLiteral("ChatGPT"),    QStringLiteral("Claude"),     QStringLiteral("Gemini"),
+        QStringLiteral("Grok"),       QStringLiteral("OpenRouter"), QStringLiteral("DeepSeek"),
+        QStringLiteral("Perplexity"), QStringLiteral("Microsoft Copilot"), QStringLiteral("Mistral Le Chat"),
+        QStringLiteral("Qwen Chat")};
+    return names;
+}
+
+const QStringList& ai_source_names() {
+    static const QStringList names{
+        QStringLiteral("ChatGPT"),    QStringLiteral("Grok"),          QStringLiteral("Claude"),
+        QStringLiteral("Gemini"),     QStringLiteral("Microsoft Copilot"), QStringLiteral("DeepSeek"),
+        QStringLiteral("Perplexity"), QStringLiteral("Mistral Le Chat"), QStringLiteral("Qwen Chat")};
+    return names;
+}
+
+} // namespace
+
+QAction* add_command_action(MainWindowViews& views, QMenu* menu, const QString& text, const QString& command) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(command);
+    views.actions.insert(command, action);
+    return action;
+}
+
+void fill_open_ai_website_menu(QMenu* menu, MainWindowViews& views) {
+    for (const QString& name : ai_provider_names())
+        add_command_action(views, menu, name, QStringLiteral("open_ai_provider:") + name);
+}
+
+void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views) {
+    add_entries(views, menu,
+                {{"Copy Selected Code for AI", "copy_selected_code_for_ai"},
+                 {"Copy Current Script for AI", "copy_current_script_for_ai"},
+                 {"Copy Project & Error Report", "copy_ai_repair_package:full"},
+                 {nullptr, nullptr},
+                 {"Copy Explain Prompt", "copy_ai_prompt:explain"},
+                 {"Copy Improve Prompt", "copy_ai_prompt:improve"},
+                 {"Copy Find Bugs Prompt", "copy_ai_prompt:bugs"},
+                 {"Copy Add Comments Prompt", "copy_ai_prompt:comments"},
+                 {nullptr, nullptr},
+                 {"Insert AI Clipboard at Cursor", "insert_ai_clipboard_at_cursor"},
+                 {"Replace Selection with AI Clipboard", "replace_selection_with_ai_clipboard"},
+                 {"Replace Whole Script with AI Clipboard", "replace_whole_script_with_ai_clipboard"},
+                 {nullptr, nullptr}});
+    fill_open_ai_website_menu(menu->addMenu(QStringLiteral("Open AI Website")), views);
+}
+
+void fill_requirements_menu(QMenu* menu, MainWindowViews& views) {
+    add_entries(views, menu,
+                {{"Check Components & Requirements", "guided_requirements_check:build_exe"},
+                 {"Export Environment Report", "export_environment_report"},
+                 {nullptr, nullptr},
+                 {"Check Required Packages", "analyze_dependencies"},
+                 {"Install Missing Python Packages", "install_missing_dependencies"}});
+}
+
+void build_menu_bar(QMenuBar* bar, MainWindowViews& views) {
+    QMenu* file = add_menu(bar, QStringLiteral("File"));
+    add_entries(views, file,
+                {{"New", "new_file"},
+                 {"Open", "open_file"},
+                 {"Save", "save_file"},
+                 {"Save As", "save_file_as"},
+                 {"Rename Project", "rename_project"},
+                 {nullptr, nullptr}});
+    QMenu* recent = file->addMenu(QStringLiteral("Recent Files / Projects"));
+    recent->setObjectName(QStringLiteral("recent_menu"));
+    add_entries(views, file, {{nullptr, nullptr}, {"Exit", "exit_application"}});
+
+    add_entries(views, add_menu(bar, QStringLiteral("Edit")),
+                {{"Undo", "undo"},
+                 {"Redo", "redo"},
+                 {nullptr, nullptr},
+                 {"Find / Replace", "focus_find_box", "Ctrl+F"},
+                 {"Find Next", "find_next", "F3"},
+                 {nullptr, nullptr},
+                 {"Select All", "select_all"},
+                 {"Copy All Script", "copy_all"},
+                 {"Copy Output / Console", "copy_output"},
+                 {nullptr, nullptr},
+                 {"Fix Smart Quotes", "fix_smart_quotes_in_editor"},
+                 {"Fix Blank Lines / Spaces", "fix_blank_lines_and_spaces"}});
+
+    add_entries(views, add_menu(bar, QStringLiteral("Run")),
+                {{"Check Syntax", "check_syntax_only"}, {"Test Program", "run_script"}});
+
+    add_entries(views, add_menu(bar, QStringLiteral("Build")),
+                {{"Build EXE (Creates the Windows program)", "build_exe"},
+                 {"Zip It Up! (Packages the program ready to share)", "create_portable_zip"},
+                 {nullptr, nullptr},
+                 {"Professional Windows Installer (Advanced)...", "build_installer"},
+                 {"Open Build Folder", "open_build_folder"},
+                 {"Open Project Folder", "open_project_folder"}});
+
+    add_menu(bar, QStringLiteral("Examples")); // filled each time it opens
+
+    add_entries(views, add_menu(bar, QStringLiteral("Tools")),
+                {{"Schedule Job", "schedule_job"},
+                 {"Open Windows Task Scheduler", "open_windows_task_scheduler"},
+                 {nullptr, nullptr},
+                 {"Build Readiness Check", "show_build_readiness:general"},
+                 {"Export Environment Report", "export_environment_report"},
+                 {nullptr, nullptr},
+                 {"Analyze Dependencies", "analyze_dependencies"},
+                 {"Install Missing Python Packages", "install_missing_dependencies"},
+                 {nullptr, nullptr},
+                 {"View Latest Error Log", "view_latest_log"},
+                 {"Open Logs Folder", "open_logs_folder"},
+                 {nullptr, nullptr},
+                 {"Increase Font", "increase_font"},
+                 {"Decrease Font", "decrease_font"},
+                 {"Toggle Day / Night", "toggle_theme"},
+                 {"Change Console Colours", "toggle_console_theme"},
+                 {"Component Manager", "component_manager_dialog"}});
+
+    add_entries(views, add_menu(bar, QStringLiteral("Settings")),
+                {{"Open Settings", "settings_dialog"},
+                 {"Console Colours", "settings_dialog"},
+                 {"Component Manager", "component_manager_dialog"},
+                 {"Build History", "show_build_history_dialog"},
+                 {nullptr, nullptr},
+                 {"Toggle Day / Night", "toggle_theme"}});
+
+    QMenu* ai = add_menu(bar, QStringLiteral("AI"));
+    add_entries(views, ai,
+                {{"Copy Selected Code for AI", "copy_selected_code_for_ai"},
+                 {"Copy Current Script for AI", "copy_current_script_for_ai"},
+                 {"Copy Project & Error Report", "copy_ai_repair_package:full"},
+                 {"Copy Error Only", "copy_ai_repair_package:error_only"},
+                 {nullptr, nullptr},
+                 {"Copy Explain Prompt", "copy_ai_prompt:explain"},
+                 {"Copy Improve Prompt", "copy_ai_prompt:improve"},
+                 {"Copy Find Bugs Prompt", "copy_ai_prompt:bugs"},
+                 {"Copy Add Comments Prompt", "copy_ai_prompt:comments"},
+                 {nullptr, nullptr},
+                 {"Insert AI Clipboard at Cursor", "insert_ai_clipboard_at_cursor"},
+                 {"Replace Selection with AI Clipboard", "replace_selection_with_ai_clipboard"},
+                 {"Replace Whole Script with AI Clipboard", "replace_whole_script_with_ai_clipboard"},
+                 {nullptr, nullptr}});
+    QMenu* source = ai->addMenu(QStringLiteral("AI Source"));
+    for (const QString& name : ai_source_names())
+        add_command_action(views, source, name, QStringLiteral("set_project_ai_source:") + name);
+    source->addSeparator();
+    add_command_action(views, source, QStringLiteral("Other..."), QStringLiteral("set_project_ai_source:Other..."));
+    add_command_action(views, source, QStringLiteral("Remove AI Source"),
+                       QStringLiteral("set_project_ai_source:Remove AI Source"));
+    add_entries(views, ai,
+                {{"Show Current AI Source", "show_current_ai_source"},
+                 {"AI Repair History", "show_ai_repair_history"},
+                 {nullptr, nullptr}});
+    fill_open_ai_website_menu(ai->addMenu(QStringLiteral("Open AI Website")), views);
+
+    add_entries(views, add_menu(bar, QStringLiteral("Help")),
+                {{"User Guide", "show_user_guide"},
+                 {"Commercial Release Notes", "show_release_notes"},
+                 {"Commercial Release Checklist", "show_commercial_checklist"},
+                 {"Export Support Snapshot", "export_support_snapshot"},
+                 {nullptr, nullptr},
+                 {"Features & Options List", "open_features_file"},
+                 {"Startup Health Check", "startup_health_summary:dialog"},
+                 {nullptr, nullptr},
+                 {"Contact Creator / Suggestions / Bug Reports", "contact_creator"},
+                 {"Check for Updates", "check_for_updates"},
+                 {"About & Support", "about_support"},
+                 {"About", "about"}});
+}

@@ -1,1 +1,146 @@
-// filled in below
+#include "ui/theme_controller.h"
+
+#include "app/ui_settings.h"
+#include "app/workbench.h"
+#include "ui/main_window.h"
+#include "ui/widget_factory.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+
+namespace {
+
+void colour_widget(QWidget* widget, const QString& background, const QString& foreground = {}) {
+    if (!widget)
+        return;
+    QString sheet = QStringLiteral("background-color: %1;").arg(background);
+    if (!foreground.isEmpty())
+        sheet += QStringLiteral(" color: %1;").arg(foreground);
+    // Scoped to the widget itself so that children keep their own colours.
+    widget->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(widget->objectName(), sheet));
+}
+
+void colour_text_area(QPlainTextEdit* text, const QString& background, const QString& foreground) {
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::Base, QColor(background));
+    palette.setColor(QPalette::Text, QColor(foreground));
+    text->setPalette(palette);
+    text->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; }").arg(background, foreground));
+}
+
+} // namespace
+
+const Palette& ThemeController::palette() const {
+    return theme_palette(m_workbench.current_theme);
+}
+
+void ThemeController::set_theme(const QString& theme_name) {
+    // A name other than "day" or "night" can only come from a hand-edited file: it reads as "day".
+    m_workbench.current_theme = theme_name == QLatin1String("night") ? theme_name : QStringLiteral("day");
+    const Palette& colours = palette();
+    MainWindowViews& v = m_views;
+
+    if (QWidget* root = v.header_frame ? v.header_frame->window() : nullptr) {
+        QPalette root_palette = root->palette();
+        root_palette.setColor(QPalette::Window, QColor(colours[QStringLiteral("root_bg")]));
+        root->setPalette(root_palette);
+    }
+    colour_widget(v.header_frame, colours[QStringLiteral("header_bg")]);
+    colour_widget(v.brand_label, colours[QStringLiteral("header_bg")], colours[QStringLiteral("header_fg")]);
+    colour_widget(v.project_label, colours[QStringLiteral("project_bg")], colours[QStringLiteral("project_fg")]);
+    if (v.location_button)
+        v.location_button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
+                                                        " padding: 3px 8px; } QPushButton:pressed { background-color: %3; }")
+                                             .arg(colours[QStringLiteral("header_bg")], colours[QStringLiteral("header_fg")],
+                                                  colours[QStringLiteral("project_bg")]));
+
+    colour_widget(v.button_frame, colours[QStringLiteral("frame_bg")]);
+    colour_widget(v.button_frame2, colours[QStringLiteral("frame_bg")]);
+    for (QLabel* label : v.find_row_labels)
+        label->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
+                                 .arg(colours[QStringLiteral("frame_bg")], colours[QStringLiteral("label_fg")]));
+    colour_widget(v.find_status_label, colours[QStringLiteral("frame_bg")], colours[QStringLiteral("label_fg")]);
+
+    colour_widget(v.status_bar, colours[QStringLiteral("project_bg")], colours[QStringLiteral("project_fg")]);
+
+    for (QWidget* pane : {static_cast<QWidget*>(v.editor_frame), static_cast<QWidget*>(v.editor_inner_frame),
+                          static_cast<QWidget*>(v.console_frame), static_cast<QWidget*>(v.console_header),
+                          static_cast<QWidget*>(v.task_group)})
+        colour_widget(pane, colours[QStringLiteral("frame_bg")]);
+    for (QLabel* label : {v.console_title_label, v.project_tasks_label, v.build_timer_title_label, v.build_timer_label})
+        colour_widget(label, colours[QStringLiteral("frame_bg")], colours[QStringLiteral("label_fg")]);
+
+    if (v.main_pane)
+        v.main_pane->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: %1; border: 1px outset %1; }")
+                                       .arg(colours[QStringLiteral("sash_bg")]));
+
+    if (v.text_area)
+        colour_text_area(v.text_area, colours[QStringLiteral("editor_bg")], colours[QStringLiteral("editor_fg")]);
+    if (v.line_numbers)
+        colour_text_area(v.line_numbers, colours[QStringLiteral("line_bg")], colours[QStringLiteral("line_fg")]);
+
+    apply_console_theme();
+
+    for (QPushButton* button : v.all_buttons) {
+        if (!has_special_colour(button))
+            apply_button_colours(button, colours[QStringLiteral("button_bg")], colours[QStringLiteral("button_fg")],
+                                 colours[QStringLiteral("project_bg")]);
+    }
+}
+
+void ThemeController::toggle_theme() {
+    const QString next = m_workbench.current_theme == QLatin1String("day") ? QStringLiteral("night") : QStringLiteral("day");
+    set_theme(next);
+    m_workbench.ui_settings["theme"] = next.toStdString();
+    try {
+        m_workbench.save_ui_settings();
+    } catch (const std::exception&) {
+        // The new theme shows but is not stored.
+    }
+}
+
+void ThemeController::set_console_state(const QString& state) {
+    QPlainTextEdit* console = m_views.output_area;
+    if (!console)
+        return;
+    const Json& settings = m_workbench.ui_settings;
+    const auto pick = [&](const QString& side) {
+        return stored_console_colour(settings, state + side)
+            .value_or(stored_console_colour(settings, QStringLiteral("normal") + side).value_or(QString()));
+    };
+    const QColor background(pick(QStringLiteral("_bg")));
+    const QColor text(pick(QStringLiteral("_fg")));
+    // A colour the toolkit cannot read leaves the console as it was.
+    if (!background.isValid() || !text.isValid())
+        return;
+    colour_text_area(console, background.name(), text.name());
+}
+
+void ThemeController::toggle_console_theme() {
+    const ConsoleProfile& next = next_console_profile(m_workbench.current_console_theme);
+    m_workbench.current_console_theme = next.name;
+    Json& settings = m_workbench.ui_settings;
+    if (!settings.contains("console_colours") || !settings["console_colours"].is_object())
+        settings["console_colours"] = Json::object();
+    settings["console_colours"]["normal_bg"] = next.background.toStdString();
+    settings["console_colours"]["normal_fg"] = next.text.toStdString();
+    try {
+        m_workbench.save_ui_settings();
+    } catch (const std::exception&) {
+        return; // the profile has advanced in memory; the console keeps its colours
+    }
+    set_console_state(QStringLiteral("normal"));
+    if (QPlainTextEdit* console = m_views.output_area) {
+        console->moveCursor(QTextCursor::End);
+        console->insertPlainText(QStringLiteral("Console colour changed to: %1\n").arg(next.shown_as));
+        console->moveCursor(QTextCursor::End);
+        console->ensureCursorVisible();
+    }
+}

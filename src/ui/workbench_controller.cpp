@@ -1,1 +1,96 @@
-// filled in below
+#include "ui/workbench_controller.h"
+
+#include "app/app_identity.h"
+#include "app/failure.h"
+#include "app/workbench.h"
+#include "editor/unsaved_changes.h"
+#include "ui/console_output.h"
+#include "ui/main_window.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& window)
+    : QObject(&window), themes(workbench, window.views()), logs(workbench), timer(window.views()),
+      health(workbench, &window), m_workbench(workbench), m_window(window) {}
+
+void WorkbenchController::wire_commands() {
+    m_window.connect_command(QStringLiteral("toggle_theme"), [this] { themes.toggle_theme(); });
+    m_window.connect_command(QStringLiteral("toggle_console_theme"), [this] { themes.toggle_console_theme(); });
+    m_window.connect_command(QStringLiteral("view_latest_log"), [this] { logs.view_latest_log(); });
+    m_window.connect_command(QStringLiteral("open_logs_folder"), [this] { logs.open_logs_folder(); });
+    m_window.connect_command(QStringLiteral("startup_health_summary:dialog"),
+                             [this] { health.startup_health_summary(true); });
+    m_window.connect_command(QStringLiteral("exit_application"), [this] { close_application(); });
+    m_window.set_close_request_handler([this] { close_application(); });
+}
+
+void WorkbenchController::write_greeting_lines() {
+    QPlainTextEdit* console = m_window.views().output_area;
+    const QString first_lines[] = {
+        QStringLiteral("%1 v%2 - %3 ready.").arg(APP_NAME, APP_VERSION, RELEASE_CHANNEL),
+        QStringLiteral("Phase 4A product-hardening build: protected saves, unsaved-change warnings and startup health "
+                       "checks are active."),
+        QStringLiteral("Run Script uses a hidden subprocess on Windows, so no extra terminal should open."),
+        QStringLiteral("Saved projects are automatically backed up to: %1")
+            .arg(QDir::toNativeSeparators(m_workbench.paths.projects_dir)),
+        QStringLiteral("EXE and installer builds are written to: %1")
+            .arg(QDir::toNativeSeparators(m_workbench.paths.build_root)),
+        QStringLiteral("Follow the Project Workflow from left to right: Test Program, Build Program, then Zip It Up!. "
+                       "Open Build Folder and Schedule Job remain in the console tools area."),
+    };
+    for (const QString& line : first_lines)
+        console_write(console, line + QLatin1Char('\n'));
+    timer.reset_operation_timer(QStringLiteral("Ready"));
+    console_write(console, QStringLiteral("Use the Examples menu to load a ready-to-run starter project.\n"));
+    console_write(console, QStringLiteral("Error logs: %1\n").arg(QDir::toNativeSeparators(m_workbench.paths.logs_dir)));
+    console_write(console, QStringLiteral("Drag the middle bar up or down to resize the script area and console.\n\n"));
+}
+
+void WorkbenchController::apply_startup_status_text() {
+    m_window.views().status_bar->setText(
+        QStringLiteral("Ready | Ctrl+F opens Find/Replace | F3 Next | Project Workflow is above the editor"));
+}
+
+void WorkbenchController::close_application() {
+    if (m_workbench.closing_application)
+        return;
+    if (m_workbench.operation_running &&
+        !m_workbench.dialogs.ask_yes_no(QStringLiteral("Operation still running"),
+                                        QStringLiteral("%1 is still in progress.\n\nClose Tessellar anyway?")
+                                            .arg(m_workbench.operation_name)))
+        return;
+    if (!confirm_discard_or_save(m_workbench, QStringLiteral("close Tessellar"), save_file))
+        return;
+    m_workbench.closing_application = true;
+    try {
+        m_workbench.ui_settings["theme"] = m_workbench.current_theme.toStdString();
+        m_workbench.save_ui_settings();
+    } catch (const std::exception&) {
+        // Once the questions are answered the window always closes.
+    }
+    for (const auto& close_window : {close_build_notice, close_ai_error_panel}) {
+        try {
+            if (close_window)
+                close_window();
+        } catch (const std::exception&) {
+        }
+    }
+    m_window.close_for_good();
+}
+
+void WorkbenchController::global_exception_handler(const std::exception_ptr& failure) {
+    const FailureDescription description = describe_failure(failure);
+    try {
+        m_workbench.log.log_event(QStringLiteral("Unhandled application error"), description.full);
+    } catch (const std::exception&) {
+    }
+    try {
+        m_workbench.dialogs.show_error(QStringLiteral("Unexpected Error"),
+                                       QStringLiteral("An unexpected error was recorded in:\n%1\n\n%2")
+                                           .arg(QDir::toNativeSeparators(m_workbench.paths.logs_dir),
+                                                description.message));
+    } catch (...) {
+    }
+}

@@ -42,6 +42,6 @@ QByteArray TestHome::read_file(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString test_child_program() { return qEnvironmentVariable("TESSELLAR_TEST_CHILD"); }
-QString tessellar_binary() { return qEnvironmentVariable("TESSELLAR_BINARY"); }
-QString fixtures_dir() { return qEnvironmentVariable("TESSELLAR_FIXTURES"); }
+QString test_child_program() { return QStringLiteral(TESSELLAR_TEST_CHILD_PATH); }
+QString tessellar_binary() { return QStringLiteral(TESSELLAR_BINARY_PATH); }
+QString fixtures_dir() { return QStringLiteral(TESSELLAR_FIXTURES_PATH); }

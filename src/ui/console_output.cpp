@@ -1,0 +1,19 @@
+#include "ui/console_output.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+
+void console_write(QPlainTextEdit* console, const QString& text) {
+    if (!console)
+        return;
+    QTextCursor cursor(console->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
+}
+
+void console_clear(QPlainTextEdit* console) {
+    if (console)
+        console->clear();
+}

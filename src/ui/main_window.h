@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QMultiHash>
+
+#include <functional>
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QWidget;
+
+// The widgets other parts of the program update, by the names they are known by. Each one also
+// carries that name as its objectName, so tests and assistive tools find it.
+struct MainWindowViews {
+    QFrame* header_frame = nullptr;
+    QLabel* brand_label = nullptr;
+    QLabel* project_label = nullptr;
+    QLabel* ai_source_label = nullptr;
+    QPushButton* location_button = nullptr;
+    QPushButton* rename_header_button = nullptr;
+
+    QFrame* button_frame = nullptr;
+    QPushButton* open_dropdown = nullptr;
+    QPushButton* ai_clipboard_dropdown = nullptr;
+    QMenu* open_menu = nullptr;
+
+    QFrame* button_frame2 = nullptr;
+    QLineEdit* find_entry = nullptr;
+    QLineEdit* replace_entry = nullptr;
+    QLabel* find_status_label = nullptr;
+    QList<QLabel*> find_row_labels; // "Find:" and "Replace:"
+
+    QGroupBox* workflow_frame = nullptr;
+    QPushButton* test_program_button = nullptr;
+    QPushButton* build_exe_button = nullptr;
+    QPushButton* zip_package_button = nullptr;
+    QPushButton* build_installer_button = nullptr; // the Zip It Up! card under its second name
+    QLabel* workflow_status_label = nullptr;      // shows workflow_status_var
+
+    QLabel* status_bar = nullptr;
+
+    QSplitter* main_pane = nullptr;
+    QFrame* editor_frame = nullptr;
+    QFrame* editor_inner_frame = nullptr;
+    QFrame* console_frame = nullptr;
+    QPlainTextEdit* text_area = nullptr;
+    QPlainTextEdit* line_numbers = nullptr;
+    QLabel* editor_watermark = nullptr;
+    QLabel* editor_stats_label = nullptr; // shows editor_stats_var
+
+    QFrame* console_header = nullptr;
+    QLabel* console_title_label = nullptr;
+    QPlainTextEdit* output_area = nullptr;
+    QFrame* task_group = nullptr;
+    QLabel* project_tasks_label = nullptr;
+    QList<QLabel*> task_icons;
+    QLabel* build_timer_title_label = nullptr;
+    QLabel* build_timer_label = nullptr;
+
+    QList<QPushButton*> all_buttons;
+
+    // Every command of the menus, toolbar, drop-downs and panes by the name of the function it calls
+    // ("new_file", "copy_ai_prompt:explain"). A name may have several controls.
+    QMultiHash<QString, QAction*> actions;
+    QMultiHash<QString, QPushButton*> command_buttons;
+};
+
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    MainWindowViews& views() { return m_views; }
+
+    // Start-up builds the window in two steps: the menu bar, then the rows below it.
+    void build_menu_bar();
+    void build_dashboard(const QString& assets_dir);
+
+    // Calls every control bound to `command` (menu entries and buttons) with `handler`.
+    void connect_command(const QString& command, const std::function<void()>& handler);
+
+    // The window manager's close request goes here instead of closing the window directly.
+    void set_close_request_handler(std::function<void()> handler) { m_close_request = std::move(handler); }
+    // Closes the window for good, without asking.
+    void close_for_good();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    MainWindowViews m_views;
+    std::function<void()> m_close_request;
+    bool m_closing_for_good = false;
+    bool m_pane_shared = false;
+    bool m_answering_close_request = false;
+};

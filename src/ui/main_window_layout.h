@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/main_window.h"
+
+class QBoxLayout;
+class QMenuBar;
+
+// The builders of the main window's rows, top to bottom. Each fills its part of the views.
+void build_menu_bar(QMenuBar* menu_bar, MainWindowViews& views);
+QWidget* build_header_bar(MainWindowViews& views);
+QWidget* build_toolbar_row(MainWindowViews& views);
+QWidget* build_find_replace_row(MainWindowViews& views);
+QWidget* build_workflow_cards(MainWindowViews& views);
+QWidget* build_workflow_status_line(MainWindowViews& views);
+QWidget* build_status_bar(MainWindowViews& views);
+QWidget* build_editor_pane(MainWindowViews& views);
+QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir);
+
+// The drop-down menus shared by the toolbar and the menu bar.
+void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views);
+void fill_requirements_menu(QMenu* menu, MainWindowViews& views);
+void fill_open_ai_website_menu(QMenu* menu, MainWindowViews& views);
+
+// A button that joins all_buttons and answers to `command`.
+QPushButton* add_command_button(MainWindowViews& views, QBoxLayout* row, const QString& text,
+                                const QString& command, int width, const QString& background = {});
+// A menu entry that answers to `command`.
+QAction* add_command_action(MainWindowViews& views, QMenu* menu, const QString& text, const QString& command);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui/themes.h"
+
+#include <QString>
+
+class Workbench;
+struct MainWindowViews;
+
+// The dashboard theme and the console's colours.
+class ThemeController final {
+public:
+    ThemeController(Workbench& workbench, MainWindowViews& views) : m_workbench(workbench), m_views(views) {}
+
+    void set_theme(const QString& theme_name);
+    void toggle_theme();
+    void set_console_state(const QString& state = QStringLiteral("normal"));
+    void apply_console_theme() { set_console_state(QStringLiteral("normal")); }
+    void toggle_console_theme();
+
+    const Palette& palette() const;
+
+private:
+    Workbench& m_workbench;
+    MainWindowViews& m_views;
+};

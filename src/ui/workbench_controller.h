@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/log_commands.h"
+#include "operations/operation_timer.h"
+#include "ui/health_check_runner.h"
+#include "ui/theme_controller.h"
+
+#include <QObject>
+
+#include <exception>
+#include <functional>
+
+class MainWindow;
+class Workbench;
+
+// Holds the controllers of the main window and joins them to its commands.
+class WorkbenchController final : public QObject {
+    Q_OBJECT
+public:
+    WorkbenchController(Workbench& workbench, MainWindow& window);
+
+    void wire_commands();
+    void write_greeting_lines();
+    void apply_startup_status_text();
+
+    // The window manager's close request and File > Exit both come here.
+    void close_application();
+    // The handler of last resort: logs the failure and shows where the log is.
+    void global_exception_handler(const std::exception_ptr& failure);
+
+    // The hook a later save command fills; until then "Yes" in the unsaved-changes question keeps the
+    // window open rather than losing work.
+    std::function<bool()> save_file;
+    // Hooks for windows other parts own and close with the main window.
+    std::function<void()> close_build_notice;
+    std::function<void()> close_ai_error_panel;
+
+    ThemeController themes;
+    LogCommands logs;
+    OperationTimer timer;
+    HealthCheckRunner health;
+
+private:
+    Workbench& m_workbench;
+    MainWindow& m_window;
+};

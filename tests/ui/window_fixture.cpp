@@ -1,0 +1,40 @@
+#include "ui/window_fixture.h"
+
+#include "ui/tessellar_application.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+
+QString source_assets_dir() {
+    return QDir::cleanPath(fixtures_dir() + "/../../resources/icons");
+}
+
+RunningWorkbench& WindowFixture::start() {
+    StartupOptions options;
+    options.host = home.host();
+    options.mode = RunMode{true, tessellar_binary(), {}, {}};
+    options.assets_dir = m_assets ? source_assets_dir() : home.path() + "/v3.1.4_Assets";
+    options.dialogs = &dialogs;
+    options.shell = &shell;
+    options.application = qobject_cast<TessellarApplication*>(QCoreApplication::instance());
+    app = std::make_unique<RunningWorkbench>(std::move(options));
+    app->show();
+    return *app;
+}
+
+QString WindowFixture::console_text() const {
+    return app->window().views().output_area->toPlainText();
+}
+
+QPushButton* WindowFixture::button(const QString& text) const {
+    for (QPushButton* candidate : app->window().findChildren<QPushButton*>()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QAction* WindowFixture::action(const QString& command) const {
+    return app->window().views().actions.value(command);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "support/scripted_dialogs.h"
+#include "support/test_home.h"
+#include "ui/startup_sequence.h"
+
+#include <QAction>
+#include <QPushButton>
+
+#include <memory>
+
+// The real main window, started the way the program starts it, with a private home, scripted
+// dialogs and a recording desktop shell.
+struct WindowFixture {
+    TestHome home;
+    ScriptedDialogs dialogs;
+    RecordingDesktopShell shell;
+    std::unique_ptr<RunningWorkbench> app;
+
+    // An empty PATH by default, so that no interpreter on this machine leaks into a test.
+    explicit WindowFixture(bool with_assets = true) : m_assets(with_assets) { home.set_search_path({}); }
+
+    RunningWorkbench& start();
+
+    Workbench& workbench() { return app->workbench(); }
+    MainWindow& window() { return app->window(); }
+    MainWindowViews& views() { return app->window().views(); }
+    QString console_text() const;
+    QPushButton* button(const QString& text) const; // the first button with that label
+    QAction* action(const QString& command) const;
+
+private:
+    bool m_assets = true;
+};
+
+QString source_assets_dir();
