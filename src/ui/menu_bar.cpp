@@ -51,7 +51,8 @@ const QStringList& ai_source_names() {
 } // namespace
 
 QAction* add_command_action(MainWindowViews& views, QMenu* menu, const QString& text, const QString& command) {
-    QAction* action = menu->addAction(text);
+    // "&" would mark a keyboard mnemonic; the entries show it as written.
+    QAction* action = menu->addAction(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
     action->setObjectName(command);
     views.actions.insert(command, action);
     return action;

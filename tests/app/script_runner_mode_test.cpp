@@ -48,6 +48,13 @@ TEST(ScriptRunnerBootstrap, LeavesTheWorkbenchToStartUnlessTheSwitchLeads) {
     }
 }
 
+std::vector<std::string> strings(const QJsonArray& array) {
+    std::vector<std::string> result;
+    for (const QJsonValue& value : array)
+        result.push_back(value.toString().toStdString());
+    return result;
+}
+
 struct RunnerOutcome {
     int exit_code = -1;
     QString standard_output;
@@ -123,23 +130,23 @@ TEST_F(ScriptRunnerProcess, ScriptSeesItselfAsMainWithItsArgumentsAndTheRealInte
     ASSERT_EQ(outcome.exit_code, 0) << outcome.standard_error.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(outcome.standard_output.toUtf8()).object();
 
-    EXPECT_EQ(report.value(QStringLiteral("argv")).toArray(),
-              QJsonArray({script, QStringLiteral("a b"), QStringLiteral("--x")}));
-    EXPECT_EQ(report.value(QStringLiteral("cwd")).toString(), m_work);
-    EXPECT_EQ(report.value(QStringLiteral("name")).toString(), QStringLiteral("__main__"));
+    EXPECT_EQ(strings(report.value(QStringLiteral("argv")).toArray()),
+              (std::vector<std::string>{script.toStdString(), "a b", "--x"}));
+    EXPECT_EQ(report.value(QStringLiteral("cwd")).toString().toStdString(), m_work.toStdString());
+    EXPECT_EQ(report.value(QStringLiteral("name")).toString().toStdString(), "__main__");
     // Neither the script's folder nor the working folder is put on the module search path.
     const QJsonArray path = report.value(QStringLiteral("path")).toArray();
     for (const QString& folder : {m_work + QStringLiteral("/scripts"), m_work, QString()})
         EXPECT_FALSE(path.contains(folder)) << folder.toStdString();
-    const QString executable = report.value(QStringLiteral("executable")).toString();
-    EXPECT_EQ(executable, PythonRuntime::interpreter_executable());
-    EXPECT_NE(executable, tessellar_binary());
+    const std::string executable = report.value(QStringLiteral("executable")).toString().toStdString();
+    EXPECT_EQ(executable, PythonRuntime::interpreter_executable().toStdString());
+    EXPECT_NE(executable, tessellar_binary().toStdString());
 }
 
 TEST_F(ScriptRunnerProcess, ScriptCanStartTheInterpreterAgain) {
     const RunnerOutcome outcome = run({fixture("child_interpreter.py")});
     EXPECT_EQ(outcome.exit_code, 0) << outcome.standard_error.toStdString();
-    EXPECT_EQ(outcome.standard_output.trimmed(), QStringLiteral("42"));
+    EXPECT_EQ(outcome.standard_output.trimmed().toStdString(), "42");
 }
 
 } // namespace

@@ -35,11 +35,11 @@ TEST_P(CompileCheck, ReportsWhatPythonsCompilerReports) {
         return;
     }
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->kind, c.kind);
-    EXPECT_EQ(error->msg, c.msg);
+    EXPECT_EQ(error->kind.toStdString(), c.kind.toStdString());
+    EXPECT_EQ(error->msg.toStdString(), c.msg.toStdString());
     EXPECT_EQ(error->lineno, c.lineno);
     EXPECT_EQ(error->offset, c.offset);
-    EXPECT_EQ(error->filename, QStringLiteral("probe.py"));
+    EXPECT_EQ(error->filename.toStdString(), "probe.py");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PythonRuntime, CompileCheckGivesTheOffendingLineAndEnd) {
     const auto error = runtime().compile_check("x = 1\ndef f(:\n", QStringLiteral("probe.py"));
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->text, QStringLiteral("def f(:\n"));
+    EXPECT_EQ(error->text.toStdString(), "def f(:\n");
     EXPECT_EQ(error->end_lineno, 2);
     EXPECT_EQ(error->end_offset, 8);
 }

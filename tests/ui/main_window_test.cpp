@@ -19,7 +19,7 @@ namespace {
 QStringList menu_texts(const QMenu* menu) {
     QStringList texts;
     for (const QAction* action : menu->actions())
-        texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+        texts << (action->isSeparator() ? QStringLiteral("---") : action->text().replace("&&", "&"));
     return texts;
 }
 
@@ -124,6 +124,8 @@ TEST(MainWindow, MenusInTheirOrder) {
     ASSERT_TRUE(tools);
     EXPECT_TRUE(menu_texts(tools).contains("View Latest Error Log"));
     EXPECT_TRUE(menu_texts(tools).contains("Open Logs Folder"));
+    // A literal "&" in an entry is shown, not taken as a mnemonic.
+    EXPECT_EQ(f.action("copy_ai_repair_package:full")->text(), "Copy Project && Error Report");
 }
 
 TEST(MainWindow, GreetingLines) {
