@@ -2,6 +2,7 @@
 
 #include "platform/python_runtime.h"
 
+#include <QByteArrayView>
 #include <QDir>
 #include <QString>
 #include <QStringList>
