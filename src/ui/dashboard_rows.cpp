@@ -82,6 +82,7 @@ QWidget* build_header_bar(MainWindowViews& views) {
                                    QStringLiteral("brand_label"));
     views.project_label = make_label(QString(), ui_font(10), QStringLiteral("project_label"));
     views.project_label->setMinimumWidth(80);
+    views.project_label->setTextFormat(Qt::PlainText); // file names are shown as written
     views.project_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto flat_button = [&](const QString& text, const QString& name, const QString& command) {
@@ -138,7 +139,7 @@ QWidget* build_toolbar_row(MainWindowViews& views) {
 
 QWidget* build_find_replace_row(MainWindowViews& views) {
     QBoxLayout* row = nullptr;
-    views.button_frame2 = make_row(QStringLiteral("button_frame2"), row, QMargins(10, 0, 10, 4));
+    views.button_frame2 = make_row(QStringLiteral("button_frame2"), row, QMargins(6, 0, 6, 6));
     auto* find_label = make_label(QStringLiteral("Find:"), ui_font(9, true));
     views.find_entry = new QLineEdit;
     views.find_entry->setObjectName(QStringLiteral("find_entry"));

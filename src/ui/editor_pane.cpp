@@ -1,3 +1,4 @@
+#include "editor/code_editor.h"
 #include "ui/main_window_layout.h"
 #include "ui/widget_factory.h"
 
@@ -5,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // A click on the welcome watermark hides it and hands the keyboard to the editor.
 class WatermarkClickFilter final : public QObject {
 public:
-    WatermarkClickFilter(QLabel* watermark, QPlainTextEdit* editor)
+    WatermarkClickFilter(QLabel* watermark, QWidget* editor)
         : QObject(watermark), m_watermark(watermark), m_editor(editor) {}
 
 protected:
@@ -28,18 +28,8 @@ protected:
 
 private:
     QLabel* m_watermark;
-    QPlainTextEdit* m_editor;
+    QWidget* m_editor;
 };
-
-QPlainTextEdit* make_text_column(const QString& name, const QString& accessible_name) {
-    auto* text = new QPlainTextEdit;
-    text->setObjectName(name);
-    text->setAccessibleName(accessible_name);
-    text->setFrameShape(QFrame::NoFrame);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return text;
-}
 
 } // namespace
 
@@ -59,35 +49,19 @@ QWidget* build_editor_pane(MainWindowViews& views) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    views.line_numbers = make_text_column(QStringLiteral("line_numbers"), QStringLiteral("Line numbers"));
-    views.line_numbers->setReadOnly(true);
-    views.line_numbers->setFocusPolicy(Qt::NoFocus);
-    views.line_numbers->setTextInteractionFlags(Qt::NoTextInteraction);
-    views.line_numbers->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    views.line_numbers->setFont(code_font(12));
-    views.line_numbers->document()->setDocumentMargin(4);
-    views.line_numbers->setFixedWidth(width_for_characters(views.line_numbers, 5, 8));
-
-    views.text_area = make_text_column(QStringLiteral("text_area"), QStringLiteral("Code editor"));
-    views.text_area->setFont(code_font(12));
+    views.text_area = new CodeEditor;
+    views.text_area->setObjectName(QStringLiteral("text_area"));
+    views.text_area->setAccessibleName(QStringLiteral("Code editor"));
+    views.text_area->setFrameShape(QFrame::NoFrame);
     views.text_area->document()->setDocumentMargin(8);
-    views.text_area->setUndoRedoEnabled(true);
-    views.text_area->setTabChangesFocus(false);
-
-    // One scroll bar at the right moves the editor and its line numbers together.
-    auto* scroll_bar = new QScrollBar(Qt::Vertical);
-    scroll_bar->setObjectName(QStringLiteral("editor_scroll_bar"));
-    QScrollBar* editor_bar = views.text_area->verticalScrollBar();
-    QObject::connect(editor_bar, &QScrollBar::rangeChanged, scroll_bar, &QScrollBar::setRange);
-    QObject::connect(editor_bar, &QScrollBar::valueChanged, scroll_bar, &QScrollBar::setValue);
-    QObject::connect(scroll_bar, &QScrollBar::valueChanged, editor_bar, &QScrollBar::setValue);
-    QPlainTextEdit* line_numbers = views.line_numbers;
-    QObject::connect(editor_bar, &QScrollBar::valueChanged, line_numbers,
-                     [line_numbers](int value) { line_numbers->verticalScrollBar()->setValue(value); });
+    views.text_area->set_editor_font(code_font(12));
+    // Setting the margin counts as an edit: start with a clean, unmodified document.
+    views.text_area->document()->clearUndoRedoStacks();
+    views.text_area->document()->setModified(false);
+    views.line_numbers = views.text_area->line_number_area();
 
     row->addWidget(views.line_numbers);
     row->addWidget(views.text_area, 1);
-    row->addWidget(scroll_bar);
 
     views.editor_watermark = new QLabel(views.text_area->viewport());
     views.editor_watermark->setObjectName(QStringLiteral("editor_watermark"));

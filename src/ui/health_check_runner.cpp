@@ -9,7 +9,7 @@
 #include <QProgressDialog>
 
 HealthCheckRunner::HealthCheckRunner(Workbench& workbench, QWidget* owner)
-    : QObject(owner), m_workbench(workbench), m_owner(owner) {}
+    : m_workbench(workbench), m_owner(owner) {}
 
 void HealthCheckRunner::startup_health_summary(bool show_dialog, Done done) {
     if (m_running)

@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QWidget;
+class CodeEditor;
 
 // The widgets other parts of the program update, by the names they are known by. Each one also
 // carries that name as its objectName, so tests and assistive tools find it.
@@ -52,8 +53,8 @@ struct MainWindowViews {
     QFrame* editor_frame = nullptr;
     QFrame* editor_inner_frame = nullptr;
     QFrame* console_frame = nullptr;
-    QPlainTextEdit* text_area = nullptr;
-    QPlainTextEdit* line_numbers = nullptr;
+    CodeEditor* text_area = nullptr;
+    QWidget* line_numbers = nullptr;
     QLabel* editor_watermark = nullptr;
     QLabel* editor_stats_label = nullptr; // shows editor_stats_var
 

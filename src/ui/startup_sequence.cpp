@@ -3,7 +3,6 @@
 #include "app/app_identity.h"
 #include "app/failure.h"
 #include "app/ui_settings.h"
-#include "ui/line_numbers.h"
 #include "ui/qt_dialogs.h"
 #include "ui/tessellar_application.h"
 #include "ui/window_geometry.h"
@@ -86,12 +85,14 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
             [controller = m_controller](std::exception_ptr failure) { controller->global_exception_handler(failure); });
 
     try {
+        m_controller->wire_commands();
+        m_controller->load_project_state();
         m_controller->themes.set_theme(setting_theme(workbench.ui_settings));
-        update_line_numbers(m_window->views());
+        m_controller->editor.update_line_numbers();
         QTimer::singleShot(HEALTH_CHECK_DELAY_MS, m_controller,
                            [controller = m_controller] { controller->health.startup_health_summary(false); });
-        m_controller->wire_commands();
         m_controller->apply_startup_status_text();
+        m_controller->editor.update_editor_statistics();
         m_controller->write_greeting_lines();
     } catch (...) {
         m_controller->global_exception_handler(std::current_exception());

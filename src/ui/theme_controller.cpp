@@ -2,6 +2,7 @@
 
 #include "app/ui_settings.h"
 #include "app/workbench.h"
+#include "editor/code_editor.h"
 #include "ui/main_window.h"
 #include "ui/widget_factory.h"
 
@@ -33,6 +34,23 @@ void colour_text_area(QPlainTextEdit* text, const QString& background, const QSt
     palette.setColor(QPalette::Text, QColor(foreground));
     text->setPalette(palette);
     text->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; }").arg(background, foreground));
+}
+
+EditorColours editor_colours(const Palette& colours, bool night) {
+    const auto colour = [&](const char* key) { return QColor(colours[QString::fromLatin1(key)]); };
+    EditorColours editor;
+    editor.background = colour("editor_bg");
+    editor.text = colour("editor_fg");
+    editor.insert = colour("insert");
+    editor.line_background = colour("line_bg");
+    editor.line_text = colour("line_fg");
+    editor.current_line = night ? QColor(QStringLiteral("#0b1530")) : QColor(QStringLiteral("#f4f7fb"));
+    editor.found_background = colour("found_bg");
+    editor.found_text = colour("found_fg");
+    editor.current_found_background = colour("current_found_bg");
+    editor.current_found_text = colour("current_found_fg");
+    editor.night = night;
+    return editor;
 }
 
 } // namespace
@@ -82,9 +100,7 @@ void ThemeController::set_theme(const QString& theme_name) {
                                        .arg(colours[QStringLiteral("sash_bg")]));
 
     if (v.text_area)
-        colour_text_area(v.text_area, colours[QStringLiteral("editor_bg")], colours[QStringLiteral("editor_fg")]);
-    if (v.line_numbers)
-        colour_text_area(v.line_numbers, colours[QStringLiteral("line_bg")], colours[QStringLiteral("line_fg")]);
+        v.text_area->set_colours(editor_colours(colours, m_workbench.current_theme == QLatin1String("night")));
 
     apply_console_theme();
 

@@ -3,7 +3,6 @@
 #include "app/app_identity.h"
 #include "app/failure.h"
 #include "app/workbench.h"
-#include "editor/unsaved_changes.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 
@@ -13,10 +12,21 @@
 
 WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& window)
     : QObject(&window), themes(workbench, window.views()), logs(workbench), timer(window.views()),
-      health(workbench, &window), m_workbench(workbench), m_window(window) {}
+      health(workbench, &window), editor(workbench, window, timer), find(workbench, window),
+      files(workbench, window, timer), m_workbench(workbench), m_window(window) {
+    editor.set_project_dirty = [this] { files.set_project_dirty(true); };
+    files.after_text_replaced = [this] {
+        editor.update_line_numbers();
+        editor.update_editor_statistics();
+    };
+}
 
 void WorkbenchController::wire_commands() {
-    m_window.connect_command(QStringLiteral("toggle_theme"), [this] { themes.toggle_theme(); });
+    m_window.connect_command(QStringLiteral("toggle_theme"), [this] {
+        themes.toggle_theme();
+        if (m_window.views().editor_watermark->isVisible())
+            editor.update_editor_watermark(); // its colours follow the theme
+    });
     m_window.connect_command(QStringLiteral("toggle_console_theme"), [this] { themes.toggle_console_theme(); });
     m_window.connect_command(QStringLiteral("view_latest_log"), [this] { logs.view_latest_log(); });
     m_window.connect_command(QStringLiteral("open_logs_folder"), [this] { logs.open_logs_folder(); });
@@ -24,6 +34,9 @@ void WorkbenchController::wire_commands() {
                              [this] { health.startup_health_summary(true); });
     m_window.connect_command(QStringLiteral("exit_application"), [this] { close_application(); });
     m_window.set_close_request_handler([this] { close_application(); });
+    editor.wire();
+    find.wire();
+    files.wire(m_window);
 }
 
 void WorkbenchController::write_greeting_lines() {
@@ -48,6 +61,12 @@ void WorkbenchController::write_greeting_lines() {
     console_write(console, QStringLiteral("Drag the middle bar up or down to resize the script area and console.\n\n"));
 }
 
+void WorkbenchController::load_project_state() {
+    files.load_recent_files();
+    files.update_recent_menu();
+    files.update_header();
+}
+
 void WorkbenchController::apply_startup_status_text() {
     m_window.views().status_bar->setText(
         QStringLiteral("Ready | Ctrl+F opens Find/Replace | F3 Next | Project Workflow is above the editor"));
@@ -61,7 +80,7 @@ void WorkbenchController::close_application() {
                                         QStringLiteral("%1 is still in progress.\n\nClose Tessellar anyway?")
                                             .arg(m_workbench.operation_name)))
         return;
-    if (!confirm_discard_or_save(m_workbench, QStringLiteral("close Tessellar"), save_file))
+    if (!files.confirm_discard_or_save(QStringLiteral("close Tessellar")))
         return;
     m_workbench.closing_application = true;
     try {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/log_commands.h"
+#include "editor/editor_view.h"
+#include "editor/find_replace.h"
+#include "editor/project_files.h"
 #include "operations/operation_timer.h"
 #include "ui/health_check_runner.h"
 #include "ui/theme_controller.h"
@@ -22,15 +25,14 @@ public:
     void wire_commands();
     void write_greeting_lines();
     void apply_startup_status_text();
+    // Start-up's steps for the project: the recent list, both its menus and the header.
+    void load_project_state();
 
     // The window manager's close request and File > Exit both come here.
     void close_application();
     // The handler of last resort: logs the failure and shows where the log is.
     void global_exception_handler(const std::exception_ptr& failure);
 
-    // The hook a later save command fills; until then "Yes" in the unsaved-changes question keeps the
-    // window open rather than losing work.
-    std::function<bool()> save_file;
     // Hooks for windows other parts own and close with the main window.
     std::function<void()> close_build_notice;
     std::function<void()> close_ai_error_panel;
@@ -39,6 +41,9 @@ public:
     LogCommands logs;
     OperationTimer timer;
     HealthCheckRunner health;
+    EditorView editor;
+    FindReplace find;
+    ProjectFiles files;
 
 private:
     Workbench& m_workbench;

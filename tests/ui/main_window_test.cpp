@@ -1,6 +1,7 @@
 #include "ui/window_fixture.h"
 
 #include "app/app_identity.h"
+#include "editor/code_editor.h"
 #include "ui/window_geometry.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ TEST(WindowGeometry, SizeAndPlaceOnCommonScreens) {
 TEST(MainWindow, TitleSizeAndEveryNamedWidget) {
     WindowFixture f;
     f.start();
-    EXPECT_EQ(f.window().windowTitle(), "Brelvik Tessellar v3.1.8 - Commercial Release - Brelvik");
+    EXPECT_EQ(f.window().windowTitle(), "Brelvik Tessellar v3.1.8 - Commercial Release - Brelvik - New Unsaved Script");
     EXPECT_EQ(f.window().minimumSize(), QSize(880, 620));
     f.window().resize(400, 300);
     EXPECT_GE(f.window().width(), 880);
@@ -81,7 +82,7 @@ TEST(MainWindow, RowsAndTheirTexts) {
                                             "Blank/comments: 0   |   Estimated build: —");
     EXPECT_EQ(v.build_timer_title_label->text(), "Ready:");
     EXPECT_EQ(v.build_timer_label->text(), "00:00");
-    EXPECT_EQ(v.line_numbers->toPlainText(), "1");
+    EXPECT_EQ(v.text_area->line_count(), 1);
     EXPECT_EQ(v.main_pane->orientation(), Qt::Vertical);
     EXPECT_GE(v.editor_frame->minimumHeight(), 260);
     EXPECT_GE(v.console_frame->minimumHeight(), 130);

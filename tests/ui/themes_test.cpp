@@ -1,6 +1,7 @@
 #include "ui/window_fixture.h"
 
 #include "app/json_file_form.h"
+#include "editor/code_editor.h"
 #include "ui/themes.h"
 
 #include <QPlainTextEdit>
@@ -44,7 +45,6 @@ TEST(Themes, DayNightSwitchKeepsFixedColoursAndIsSaved) {
     EXPECT_EQ(f.views().test_program_button->styleSheet(), card_day);
     EXPECT_TRUE(themed->styleSheet().contains("#1f2937"));
     EXPECT_EQ(f.views().text_area->palette().color(QPalette::Base), QColor("#020617"));
-    EXPECT_EQ(f.views().line_numbers->palette().color(QPalette::Text), QColor("#94a3b8"));
 
     f.action("toggle_theme")->trigger();
     EXPECT_EQ(f.workbench().current_theme, "day");

@@ -2,7 +2,11 @@
 
 #include "ui/tessellar_application.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QPlainTextEdit>
 
@@ -20,6 +24,10 @@ RunningWorkbench& WindowFixture::start() {
     options.application = qobject_cast<TessellarApplication*>(QCoreApplication::instance());
     app = std::make_unique<RunningWorkbench>(std::move(options));
     app->show();
+    // Keyboard focus and window shortcuts need the window to be the active one, as on a desktop.
+    QApplication::setActiveWindow(&app->window());
+    if (!QTest::qWaitForWindowActive(&app->window()))
+        ADD_FAILURE() << "the main window did not become active";
     return *app;
 }
 

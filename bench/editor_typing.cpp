@@ -1,0 +1,291 @@
+// The code editor with long scripts, offscreen: opening, typing in the middle, opening a string that
+// runs to the end, scrolling page by page and marking many matches. Every figure is wall time on the
+// GUI thread; a "round" is one pass of the event loop, the longest the user would wait for a frame.
+#include "editor/code_editor.h"
+#include "editor/python_highlighter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Python the way scripts look: a module docstring, imports, classes with decorated methods,
+// docstrings over several lines, comments, f-strings and numbers.
+QString generate_script(int lines) {
+    QStringList out = {
+        "\"\"\"Inventory tools.", "", "Reads the stock files and writes the weekly report.", "\"\"\"", "",
+        "import json", "import os", "from dataclasses import dataclass, field", "",
+        "LIMIT = 0x40  # items per page", "",
+    };
+    for (int i = 0; out.size() < lines; ++i) {
+        const QString n = QString::number(i);
+        out << "@dataclass"
+            << "class Item" + n + ":"
+            << "    \"\"\"One line of stock, number " + n + "."
+            << ""
+            << "    The price is in cents; the count may be negative while a delivery is booked."
+            << "    \"\"\""
+            << "    name: str"
+            << "    price: int = " + n
+            << "    tags: list = field(default_factory=list)"
+            << ""
+            << "    @property"
+            << "    def total(self):"
+            << "        return self.price * len(self.tags) + 1.5e-3"
+            << ""
+            << "    def describe(self, verbose=False):"
+            << "        # a short form unless asked"
+            << "        if verbose and self.tags:"
+            << "            return f\"{self.name}: {self.price / 100:.2f} ({', '.join(self.tags)})\""
+            << "        return f'{self.name} #" + n + "'"
+            << ""
+            << ""
+            << "def load_items_" + n + "(path):"
+            << "    with open(os.path.join(path, 'stock_" + n + ".json'), encoding='utf-8') as handle:"
+            << "        data = json.load(handle)"
+            << "    items = []"
+            << "    for row in data.get(\"rows\", []):"
+            << "        try:"
+            << "            items.append(Item" + n + "(row['name'], int(row['price'])))"
+            << "        except (KeyError, ValueError) as error:"
+            << "            print(\"skipped\", row, error)"
+            << "    return items[:LIMIT]"
+            << ""
+            << "";
+    }
+    out = out.mid(0, lines);
+    return out.join('\n');
+}
+
+double ms(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double max_of(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+long resident_mb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(status.readAll());
+    const auto match = QRegularExpression("VmRSS:\\s+(\\d+) kB").match(text);
+    return match.hasMatch() ? match.captured(1).toLong() / 1024 : -1;
+}
+
+// Runs the event loop until the colours are complete and nothing waits; returns the total time and
+// puts the longest single round in `longest`.
+double settle(PythonHighlighter* highlighter, double& longest) {
+    QElapsedTimer total;
+    total.start();
+    do {
+        QElapsedTimer round;
+        round.start();
+        QCoreApplication::processEvents();
+        longest = std::max(longest, ms(round));
+    } while (highlighter->busy());
+    return ms(total);
+}
+
+struct Row {
+    int lines = 0;
+    double bare_open = 0;
+    double open = 0;
+    double open_round = 0;
+    double coloured = 0;
+    double key_median = 0;
+    double key_max = 0;
+    double quote_round = 0;
+    double quote_done = 0;
+    double page_median = 0;
+    double page_max = 0;
+    double end_jump = 0;
+    double found_set = 0;
+    double found_page_max = 0;
+    long rss = 0;
+};
+
+Row measure(int lines) {
+    Row row;
+    row.lines = lines;
+    const QString text = generate_script(lines);
+
+    {
+        // The yardstick: Qt's own plain text editor, no colours, no numbers.
+        QPlainTextEdit bare;
+        bare.setLineWrapMode(QPlainTextEdit::NoWrap);
+        bare.resize(1000, 700);
+        bare.show();
+        (void)QTest::qWaitForWindowExposed(&bare);
+        QElapsedTimer timer;
+        timer.start();
+        bare.setPlainText(text);
+        bare.viewport()->repaint();
+        row.bare_open = ms(timer);
+    }
+
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* editor = new CodeEditor;
+    layout->addWidget(editor->line_number_area());
+    layout->addWidget(editor);
+    window.resize(1000, 700);
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    editor->setFocus();
+    auto* highlighter = editor->findChild<PythonHighlighter*>();
+
+    QElapsedTimer timer;
+    timer.start();
+    editor->setPlainText(text);
+    editor->viewport()->repaint();
+    editor->line_number_area()->repaint();
+    row.open = ms(timer);
+    row.coloured = row.open + settle(highlighter, row.open_round);
+
+    // A character typed in the middle of a line in the middle of the script.
+    const QTextBlock middle = editor->document()->findBlockByNumber(lines / 2);
+    QTextCursor cursor(middle);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    editor->setTextCursor(cursor);
+    editor->centerCursor();
+    double ignored = 0;
+    settle(highlighter, ignored);
+    std::vector<double> keys;
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer key;
+        key.start();
+        QTest::keyClick(editor, Qt::Key(Qt::Key_A + i % 26));
+        settle(highlighter, ignored);
+        keys.push_back(ms(key));
+    }
+    row.key_median = median(keys);
+    row.key_max = max_of(keys);
+
+    // Three quotes at the start of a line: everything below turns into a string, then back.
+    cursor = QTextCursor(editor->document()->findBlockByNumber(lines / 2 + 1));
+    editor->setTextCursor(cursor);
+    QElapsedTimer quote;
+    quote.start();
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer round;
+        round.start();
+        QTest::keyClick(editor, '"');
+        row.quote_round = std::max(row.quote_round, ms(round));
+    }
+    row.quote_done = ms(quote) + settle(highlighter, row.quote_round);
+    for (int i = 0; i < 3; ++i)
+        editor->undo();
+    settle(highlighter, ignored);
+
+    // Page by page from the top.
+    editor->verticalScrollBar()->setValue(0);
+    settle(highlighter, ignored);
+    std::vector<double> pages;
+    for (int i = 0; i < 100 && editor->verticalScrollBar()->value() < editor->verticalScrollBar()->maximum();
+         ++i) {
+        QElapsedTimer page;
+        page.start();
+        editor->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCoreApplication::processEvents();
+        pages.push_back(ms(page));
+    }
+    row.page_median = median(pages);
+    row.page_max = max_of(pages);
+
+    // Open again and jump to the end before the colours get there.
+    editor->setPlainText(text);
+    QCoreApplication::processEvents();
+    QElapsedTimer jump;
+    jump.start();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    row.end_jump = ms(jump);
+    settle(highlighter, ignored);
+
+    // Every "self" marked as a match, one current; then page through them.
+    QList<QPair<int, int>> ranges;
+    const QString plain = editor->toPlainText();
+    for (qsizetype at = plain.indexOf("self"); at >= 0; at = plain.indexOf("self", at + 4))
+        ranges.append({int(at), int(at + 4)});
+    editor->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    QElapsedTimer found;
+    found.start();
+    editor->set_found_ranges(ranges);
+    editor->set_current_found(int(ranges.size() / 2));
+    QCoreApplication::processEvents();
+    row.found_set = ms(found);
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer page;
+        page.start();
+        editor->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCoreApplication::processEvents();
+        row.found_page_max = std::max(row.found_page_max, ms(page));
+    }
+    std::printf("    (%lld matches of \"self\")\n", static_cast<long long>(ranges.size()));
+
+    row.rss = resident_mb();
+    return row;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    std::vector<Row> rows;
+    for (int lines : {1000, 10000, 100000}) {
+        std::printf("measuring %d lines...\n", lines);
+        rows.push_back(measure(lines));
+    }
+
+    std::printf("\nAll times in ms. open: setPlainText and the first paint; round: one event-loop pass.\n\n");
+    std::printf("%-22s", "lines");
+    for (const Row& row : rows)
+        std::printf("%12d", row.lines);
+    std::printf("\n");
+    auto line = [&](const char* name, auto field) {
+        std::printf("%-22s", name);
+        for (const Row& row : rows)
+            std::printf("%12.2f", double(row.*field));
+        std::printf("\n");
+    };
+    line("open, bare QPlainText", &Row::bare_open);
+    line("open", &Row::open);
+    line("colours complete", &Row::coloured);
+    line("  longest round", &Row::open_round);
+    line("key median", &Row::key_median);
+    line("key max", &Row::key_max);
+    line("\"\"\" longest round", &Row::quote_round);
+    line("\"\"\" colours complete", &Row::quote_done);
+    line("page median", &Row::page_median);
+    line("page max", &Row::page_max);
+    line("Ctrl+End after open", &Row::end_jump);
+    line("matches set", &Row::found_set);
+    line("page with matches max", &Row::found_page_max);
+    line("resident MB after", &Row::rss);
+    return 0;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPair>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+class LineNumberArea;
+class PythonHighlighter;
+
+// The colours the editor draws with, taken from the dashboard theme.
+struct EditorColours {
+    QColor background;
+    QColor text;
+    QColor insert;         // the insertion cursor
+    QColor line_background;
+    QColor line_text;
+    QColor current_line;   // the subtle mark of the line holding the cursor
+    QColor found_background;
+    QColor found_text;
+    QColor current_found_background;
+    QColor current_found_text;
+    bool night = false;    // syntax colours for a dark background
+};
+
+// The code editor: plain text that never wraps, with a painted line-number column beside it,
+// Python syntax colours, the current line marked, Tab as four spaces and auto-indent on Enter.
+// Highlighting and marks never change the text, the modified flag or the undo history.
+class CodeEditor final : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit CodeEditor(QWidget* parent = nullptr);
+    ~CodeEditor() override;
+
+    // The column of line numbers (objectName "line_numbers"); the caller places it left of the editor.
+    QWidget* line_number_area() const;
+    // The number of lines the column shows: the line of the last character.
+    int line_count() const;
+
+    void set_editor_font(const QFont& font); // the editor and its line numbers
+    void set_colours(const EditorColours& colours);
+
+    // Find highlights: ranges of character positions [start, end) that follow later edits of the text.
+    // Touching ranges stay separate matches.
+    void set_found_ranges(const QList<QPair<int, int>>& ranges);
+    QList<QPair<int, int>> found_ranges() const;
+    void set_current_found(int index); // -1: none
+    void clear_found();
+
+Q_SIGNALS:
+    void key_released();
+    void mouse_released();
+    void pasted();
+    void focus_gained();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class LineNumberArea;
+    void paint_line_numbers(QPaintEvent* event);
+    void update_line_number_area(const QRect& rect, int dy);
+    void update_line_number_width();
+    int line_number_offset() const;
+    void report_visible_blocks();
+    QPair<int, int> visible_blocks() const;
+    void refresh_extra_selections();
+    void refresh_current_line();
+    void refresh_selection_colours();
+    void apply_palette();
+    void restart_cursor_blink();
+    QRect insertion_cursor_rect() const;
+    void insert_newline_with_indent();
+    void shift_lines(bool indent);
+
+    LineNumberArea* m_line_numbers;
+    PythonHighlighter* m_highlighter;
+    EditorColours m_colours;
+    QList<QTextCursor> m_found;
+    int m_current_found = -1;
+    bool m_found_in_order = true; // starts and ends ascending, which edits keep
+    // Qt lays out the block of every extra selection and checks all of them for every painted block,
+    // so only the matches in a window around the visible blocks go to setExtraSelections.
+    QList<QTextEdit::ExtraSelection> m_selections; // as last handed to setExtraSelections
+    int m_window_first = 0;                        // block numbers
+    int m_window_last = -1;
+    bool m_window_stale = true;
+    QPalette m_base_palette; // without the current-match selection colours
+    bool m_selection_is_current_found = false;
+    bool m_applying_palette = false;
+    QTimer m_blink;
+    bool m_cursor_shown = true;
+    QRect m_painted_cursor;
+};

@@ -1,0 +1,577 @@
+#include "editor/project_files.h"
+
+#include "editor/editor_text.h"
+
+#include "app/app_identity.h"
+#include "app/atomic_write.h"
+#include "app/failure.h"
+#include "app/ui_settings.h"
+#include "app/workbench.h"
+#include "editor/code_editor.h"
+#include "editor/recent_projects.h"
+#include "editor/unsaved_changes.h"
+#include "operations/operation_timer.h"
+#include "ui/console_output.h"
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <cerrno>
+#include <utility>
+
+namespace {
+
+constexpr int BUILD_BUTTON_REFRESH_DELAY_MS = 100;
+
+const QList<FileTypeFilter>& script_filters() {
+    static const QList<FileTypeFilter> filters{{QStringLiteral("Python Files"), QStringLiteral("*.py")},
+                                               {QStringLiteral("Text Files"), QStringLiteral("*.txt")},
+                                               {QStringLiteral("All Files"), QStringLiteral("*.*")}};
+    return filters;
+}
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString absolute_folder_of(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
+// Python's str.isspace, which also counts the four information separators.
+bool is_python_space(QChar c) {
+    return c.isSpace() || (c.unicode() >= 0x1c && c.unicode() <= 0x1f);
+}
+
+QString without_trailing_space(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && is_python_space(text.at(end - 1)))
+        --end;
+    return text.left(end);
+}
+
+// Python's os.path.splitext on a file name: the last extension with its dot; leading dots belong to the name.
+std::pair<QString, QString> split_extension(const QString& name) {
+    qsizetype first_non_dot = 0;
+    while (first_non_dot < name.size() && name.at(first_non_dot) == QLatin1Char('.'))
+        ++first_non_dot;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < first_non_dot)
+        return {name, QString()};
+    return {name.left(dot), name.mid(dot)};
+}
+
+QString utf8_failure_text(qsizetype start, qsizetype end, unsigned char first, const char* reason) {
+    if (end == start + 1)
+        return QStringLiteral("'utf-8' codec can't decode byte 0x%1 in position %2: %3")
+            .arg(static_cast<uint>(first), 2, 16, QLatin1Char('0'))
+            .arg(start)
+            .arg(QLatin1String(reason));
+    return QStringLiteral("'utf-8' codec can't decode bytes in position %1-%2: %3")
+        .arg(start)
+        .arg(end - 1)
+        .arg(QLatin1String(reason));
+}
+
+// Where a strict UTF-8 decoder first fails, in the words users know from Python; empty when the bytes
+// are valid. Surrogates, overlong forms and code points past U+10FFFF are refused.
+QString utf8_failure(const QByteArray& bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    while (at < size) {
+        const unsigned char lead = data[at];
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        int length = 0;
+        unsigned char second_low = 0x80;
+        unsigned char second_high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            second_low = lead == 0xE0 ? 0xA0 : 0x80;
+            second_high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            second_low = lead == 0xF0 ? 0x90 : 0x80;
+            second_high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return utf8_failure_text(at, at + 1, lead, "invalid start byte");
+        }
+        for (int offset = 1; offset < length; ++offset) {
+            if (at + offset >= size)
+                return utf8_failure_text(at, size, lead, "unexpected end of data");
+            const unsigned char next = data[at + offset];
+            const bool valid =
+                offset == 1 ? next >= second_low && next <= second_high : next >= 0x80 && next <= 0xBF;
+            if (!valid)
+                return utf8_failure_text(at, at + offset, lead, "invalid continuation byte");
+        }
+        at += length;
+    }
+    return {};
+}
+
+// The file's text with CR LF and lone CR read as LF. Throws OperationFailure.
+QString read_project_text(const QString& path) {
+    if (QFileInfo(path).isDir())
+        throw os_failure(QStringLiteral("open the file"), path, EISDIR);
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        throw os_failure(QStringLiteral("open the file"), path, errno);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw os_failure(QStringLiteral("read the file"), path);
+
+    // Stateless: a sequence cut short at the end is an error, not a remainder waiting for more bytes.
+    // A leading BOM stays in the text, so that saving gives the file back as it was.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    const QString problem = utf8_failure(bytes);
+    if (decoder.hasError() || !problem.isEmpty())
+        throw OperationFailure(QStringLiteral("UnicodeDecodeError"),
+                               problem.isEmpty()
+                                   ? QStringLiteral("'utf-8' codec can't decode the file: invalid UTF-8 data")
+                                   : problem);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+void make_folder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return;
+    if (info.exists())
+        throw os_failure(QStringLiteral("create the folder"), native(folder), EEXIST);
+    errno = 0;
+    if (!QDir().mkpath(folder))
+        throw os_failure(QStringLiteral("create the folder"), native(folder), errno ? errno : EACCES);
+}
+
+// shutil.copy2's promise: the copy replaces any older one and keeps the source's timestamps.
+void copy_with_times(const QString& source, const QString& target) {
+    const QFileInfo existing(target);
+    errno = 0;
+    if ((existing.exists() || existing.isSymLink()) && !QFile::remove(target))
+        throw os_failure(QStringLiteral("replace the file"), native(target), errno ? errno : EACCES);
+    QFile input(source);
+    if (!input.copy(target))
+        throw OperationFailure(QStringLiteral("OSError"),
+                               QStringLiteral("%1: '%2'").arg(input.errorString(), native(target)));
+    const QFileInfo original(source);
+    QFile copy(target);
+    if (copy.open(QIODevice::ReadWrite)) {
+        copy.setFileTime(original.lastModified(), QFileDevice::FileModificationTime);
+        copy.setFileTime(original.lastRead(), QFileDevice::FileAccessTime);
+    }
+}
+
+void empty_menu(QMenu* menu) {
+    // Deferred: the entry that asked for the rebuild may still be delivering its click.
+    const QList<QAction*> actions = menu->actions();
+    for (QAction* action : actions) {
+        menu->removeAction(action);
+        if (action->parent() == menu)
+            action->deleteLater();
+    }
+}
+
+QAction* add_entry(QMenu* menu, const QString& text, const QString& name) {
+    // "&" would mark a keyboard mnemonic; a path shows it as written.
+    QAction* action = menu->addAction(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    action->setObjectName(name);
+    return action;
+}
+
+void add_heading(QMenu* menu, const QString& text) {
+    add_entry(menu, text, QString())->setEnabled(false);
+}
+
+} // namespace
+
+ProjectFiles::ProjectFiles(Workbench& workbench, MainWindow& window, OperationTimer& timer)
+    : m_workbench(workbench), m_window(window), m_timer(timer) {}
+
+void ProjectFiles::wire(MainWindow& window) {
+    window.connect_command(QStringLiteral("new_file"), [this] { new_file(); });
+    window.connect_command(QStringLiteral("open_file"), [this] { open_file(); });
+    window.connect_command(QStringLiteral("save_file"), [this] { save_file(); });
+    window.connect_command(QStringLiteral("save_file_as"), [this] { save_file_as(); });
+    window.connect_command(QStringLiteral("rename_project"), [this] { rename_project(); });
+    window.connect_command(QStringLiteral("open_project_folder"), [this] { open_project_folder(); });
+    window.connect_command(QStringLiteral("open_file_location"), [this] { open_file_location(); });
+    if (QPlainTextEdit* editor = window.views().text_area) {
+        // The flag only carries notices of edits; setting up the view may have raised it already, and a
+        // raised flag would swallow the first real edit.
+        editor->document()->setModified(false);
+        connect(editor->document(), &QTextDocument::modificationChanged, this, [this] { editor_modified(); });
+    }
+}
+
+void ProjectFiles::call(const std::function<void()>& hook) {
+    if (hook)
+        hook();
+}
+
+QString ProjectFiles::display_name() const {
+    return m_workbench.current_file.isEmpty() ? QStringLiteral("New Unsaved Script")
+                                              : QFileInfo(m_workbench.current_file).fileName();
+}
+
+QString ProjectFiles::display_location() const {
+    return m_workbench.current_file.isEmpty() ? QStringLiteral("Not yet saved")
+                                              : native(absolute_folder_of(m_workbench.current_file));
+}
+
+QString ProjectFiles::current_project_folder() const {
+    return m_workbench.current_file.isEmpty() ? m_workbench.paths.projects_dir
+                                              : absolute_folder_of(m_workbench.current_file);
+}
+
+void ProjectFiles::set_project_dirty(bool value) {
+    m_workbench.project_dirty = value;
+    update_header();
+}
+
+void ProjectFiles::editor_modified() {
+    if (m_replacing_text)
+        return;
+    try {
+        QPlainTextEdit* editor = m_window.views().text_area;
+        if (!editor || !editor->document()->isModified())
+            return;
+        set_project_dirty(true);
+        call(reset_workflow_progress);
+        // Cleared at once, so that the next edit raises a new notice.
+        editor->document()->setModified(false);
+    } catch (const std::exception&) {
+    }
+}
+
+void ProjectFiles::update_header() {
+    const QString mark = m_workbench.project_dirty ? QStringLiteral("* ") : QString();
+    if (QLabel* label = m_window.views().project_label)
+        label->setText(
+            mark +
+            QStringLiteral("Project: %1    |    Location: %2").arg(display_name(), display_location()));
+    m_window.setWindowTitle(mark + APP_TITLE + QStringLiteral(" - ") + display_name());
+    call(refresh_ai_source_display);
+}
+
+bool ProjectFiles::confirm_discard_or_save(const QString& action_text) {
+    return ::confirm_discard_or_save(m_workbench, action_text, [this] { return save_file(); });
+}
+
+QString ProjectFiles::editor_text() const {
+    return editor_plain_text(m_window.views().text_area);
+}
+
+void ProjectFiles::replace_editor_text(const QString& text) {
+    QPlainTextEdit* editor = m_window.views().text_area;
+    m_replacing_text = true;
+    editor->setPlainText(text);
+    // Undo after New or Open must not bring back the previous project.
+    editor->document()->clearUndoRedoStacks();
+    editor->document()->setModified(false);
+    m_replacing_text = false;
+}
+
+void ProjectFiles::mark_saved() {
+    m_workbench.project_dirty = false;
+    m_window.views().text_area->document()->setModified(false);
+    update_header();
+}
+
+void ProjectFiles::new_file() {
+    if (!confirm_discard_or_save(QStringLiteral("start a new project")))
+        return;
+    m_timer.reset_operation_timer(QStringLiteral("Ready"));
+    m_workbench.current_file.clear();
+    replace_editor_text(QString());
+    QPlainTextEdit* console = m_window.views().output_area;
+    console_clear(console);
+    console_write(console, QStringLiteral("New file started.\n"));
+    mark_saved();
+    QTimer::singleShot(BUILD_BUTTON_REFRESH_DELAY_MS, this, [this] { call(refresh_build_button_states); });
+    call(after_text_replaced);
+}
+
+void ProjectFiles::open_file() {
+    const QString path = m_workbench.dialogs.ask_open_file_name(QStringLiteral("Open"),
+                                                                current_project_folder(), script_filters());
+    if (!path.isEmpty())
+        open_path(path);
+}
+
+void ProjectFiles::open_path(const QString& path) {
+    if (!confirm_discard_or_save(QStringLiteral("open another project")))
+        return;
+    m_timer.reset_operation_timer(QStringLiteral("Ready"));
+    QString text;
+    try {
+        text = read_project_text(path);
+    } catch (const std::exception& failure) {
+        m_workbench.dialogs.show_error(QStringLiteral("Error"), QStringLiteral("Could not open file:\n") +
+                                                                    describe_failure(failure).message);
+        return;
+    }
+    replace_editor_text(text);
+    m_workbench.current_file = path;
+    m_workbench.project_dirty = false;
+    add_to_recent(path);
+    console_write(m_window.views().output_area, QStringLiteral("Opened: %1\n").arg(path));
+    update_header();
+    call(after_text_replaced);
+    if (setting_bool(m_workbench.ui_settings, "auto_syntax_check_on_load"))
+        call(check_syntax_only);
+}
+
+void ProjectFiles::write_project_file(const QString& path) {
+    atomic_write_text(path, without_trailing_space(editor_text()) + QLatin1Char('\n'));
+}
+
+bool ProjectFiles::save_file() {
+    if (m_workbench.current_file.isEmpty())
+        return save_file_as();
+    const QString path = m_workbench.current_file;
+    try {
+        write_project_file(path);
+    } catch (const std::exception& failure) {
+        m_workbench.dialogs.show_error(QStringLiteral("Error"), QStringLiteral("Could not save file:\n") +
+                                                                    describe_failure(failure).message);
+        return false;
+    }
+    console_write(m_window.views().output_area, QStringLiteral("Saved: %1\n").arg(path));
+    add_to_recent(path);
+    backup_project(path);
+    mark_saved();
+    return true;
+}
+
+bool ProjectFiles::save_file_as() {
+    const QString initial_name =
+        m_workbench.current_file.isEmpty() ? QStringLiteral("untitled.py") : display_name();
+    const QString path =
+        m_workbench.dialogs.ask_save_file_name(QStringLiteral("Save As"), current_project_folder(),
+                                               initial_name, QStringLiteral(".py"), script_filters());
+    if (path.isEmpty())
+        return false;
+    try {
+        write_project_file(path);
+    } catch (const std::exception& failure) {
+        m_workbench.dialogs.show_error(QStringLiteral("Error"), QStringLiteral("Could not save file:\n") +
+                                                                    describe_failure(failure).message);
+        return false;
+    }
+    m_workbench.current_file = path;
+    console_write(m_window.views().output_area, QStringLiteral("Saved as: %1\n").arg(path));
+    add_to_recent(path);
+    backup_project(path);
+    mark_saved();
+    return true;
+}
+
+void ProjectFiles::backup_project(const QString& path) {
+    QPlainTextEdit* console = m_window.views().output_area;
+    try {
+        const auto [stem, extension] = split_extension(QFileInfo(path).fileName());
+        const QDir folder(QDir(m_workbench.paths.projects_dir).filePath(stem));
+        make_folder(folder.path());
+        const QString stamp = m_workbench.host.now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+        const QString stamped = folder.filePath(stem + QLatin1Char('_') + stamp + extension);
+        copy_with_times(path, stamped);
+        copy_with_times(path, folder.filePath(stem + QStringLiteral("_latest") + extension));
+        console_write(console, QStringLiteral("Backup copy saved: %1\n").arg(native(stamped)));
+    } catch (const std::exception& failure) {
+        console_write(console, QStringLiteral("[Backup failed] %1\n").arg(describe_failure(failure).message));
+    }
+}
+
+void ProjectFiles::rename_project() {
+    Dialogs& dialogs = m_workbench.dialogs;
+    const QString title = QStringLiteral("Rename Project");
+    if (m_workbench.current_file.isEmpty()) {
+        dialogs.show_information(title,
+                                 QStringLiteral("Save this script first, then rename the project file."));
+        return;
+    }
+    const QString old_path = m_workbench.current_file;
+    const std::optional<QString> answer = dialogs.ask_text(
+        title, QStringLiteral("Enter the new project file name:"), QFileInfo(old_path).fileName());
+    if (!answer)
+        return;
+    QString new_name = answer->trimmed();
+    if (new_name.isEmpty())
+        return;
+    if (split_extension(QFileInfo(new_name).fileName()).second.isEmpty())
+        new_name += QStringLiteral(".py");
+    const QString new_path = QDir(absolute_folder_of(old_path)).filePath(new_name);
+    if (QDir::cleanPath(QFileInfo(new_path).absoluteFilePath()) ==
+        QDir::cleanPath(QFileInfo(old_path).absoluteFilePath()))
+        return;
+    // On a file system that ignores case this also catches a name differing only in case.
+    if (QFileInfo::exists(new_path)) {
+        dialogs.show_error(title, QStringLiteral("A file with that name already exists:\n\n") + new_path);
+        return;
+    }
+    try {
+        // The file takes the editor's text before it moves, so the renamed project is what the user sees.
+        atomic_write_text(old_path,
+                          with_platform_line_ends(without_trailing_space(editor_text()) + QLatin1Char('\n'),
+                                                  m_workbench.host.os_family));
+        QFile file(old_path);
+        if (!file.rename(new_path))
+            throw OperationFailure(
+                QStringLiteral("OSError"),
+                QStringLiteral("%1: '%2' -> '%3'").arg(file.errorString(), old_path, new_path));
+    } catch (const std::exception& failure) {
+        dialogs.show_error(title, QStringLiteral("Could not rename project:\n\n") +
+                                      describe_failure(failure).message);
+        return;
+    }
+    m_workbench.current_file = new_path;
+    add_to_recent(new_path);
+    const QStringList without_old = remove_recent_project(m_workbench.recent_files, old_path);
+    if (without_old != m_workbench.recent_files) {
+        m_workbench.recent_files = without_old;
+        save_recent_files();
+        update_recent_menu();
+    }
+    update_header();
+    console_write(m_window.views().output_area,
+                  QStringLiteral("Project renamed:\n%1\n-> %2\n").arg(old_path, new_path));
+}
+
+void ProjectFiles::load_recent_files() {
+    m_workbench.recent_files = load_recent_projects(m_workbench.paths.recent_file_store);
+}
+
+void ProjectFiles::save_recent_files() {
+    save_recent_projects(m_workbench.paths.recent_file_store, m_workbench.recent_files,
+                         m_workbench.host.os_family);
+}
+
+void ProjectFiles::add_to_recent(const QString& path) {
+    m_workbench.recent_files = add_recent_project(m_workbench.recent_files, path);
+    save_recent_files();
+    update_recent_menu();
+}
+
+void ProjectFiles::open_recent(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        m_workbench.dialogs.show_warning(QStringLiteral("Recent Project Missing"),
+                                         QStringLiteral("This recent project could not be found:\n") + path);
+        m_workbench.recent_files = remove_recent_project(m_workbench.recent_files, path);
+        save_recent_files();
+        update_recent_menu();
+        return;
+    }
+    open_path(path);
+}
+
+void ProjectFiles::clear_recent_files() {
+    if (!m_workbench.dialogs.ask_yes_no(QStringLiteral("Recent Projects"),
+                                        QStringLiteral("Clear the recent projects list?")))
+        return;
+    m_workbench.recent_files.clear();
+    save_recent_files();
+    update_recent_menu();
+    console_write(m_window.views().output_area, QStringLiteral("Recent projects list cleared.\n"));
+}
+
+void ProjectFiles::fill_recent_entries(QMenu* menu) {
+    add_heading(menu, QStringLiteral("Recent Files"));
+    menu->addSeparator();
+    add_heading(menu, QStringLiteral("Last Projects Opened"));
+    if (m_workbench.recent_files.isEmpty())
+        add_heading(menu, QStringLiteral("No last projects opened yet"));
+    int number = 0;
+    for (const QString& path : m_workbench.recent_files) {
+        QAction* entry = add_entry(menu, recent_project_label(++number, path), QStringLiteral("open_recent"));
+        connect(entry, &QAction::triggered, this, [this, path] { open_recent(path); });
+    }
+    menu->addSeparator();
+    QAction* clear =
+        add_entry(menu, QStringLiteral("Clear Last Projects Opened"), QStringLiteral("clear_recent_files"));
+    connect(clear, &QAction::triggered, this, [this] { clear_recent_files(); });
+}
+
+void ProjectFiles::update_recent_menu() {
+    if (QMenu* open_menu = m_window.views().open_menu) {
+        empty_menu(open_menu);
+        QAction* open = add_entry(open_menu, QStringLiteral("Open File..."), QStringLiteral("open_file"));
+        connect(open, &QAction::triggered, this, [this] { open_file(); });
+        open_menu->addSeparator();
+        fill_recent_entries(open_menu);
+    }
+    if (auto* recent_menu = m_window.findChild<QMenu*>(QStringLiteral("recent_menu"))) {
+        empty_menu(recent_menu);
+        fill_recent_entries(recent_menu);
+    }
+}
+
+void ProjectFiles::open_project_folder() {
+    const QString folder = current_project_folder();
+    QString problem;
+    try {
+        make_folder(folder);
+        problem = m_workbench.shell.open_path(folder);
+    } catch (const std::exception& failure) {
+        problem = describe_failure(failure).message;
+    }
+    if (!problem.isEmpty()) {
+        m_workbench.dialogs.show_error(QStringLiteral("Open Project Folder"),
+                                       QStringLiteral("Could not open project folder:\n\n") + problem);
+        return;
+    }
+    console_write(m_window.views().output_area,
+                  QStringLiteral("Opened project folder: %1\n").arg(native(folder)));
+}
+
+void ProjectFiles::open_file_location() {
+    const QString title = QStringLiteral("File Location");
+    const QString folder = display_location();
+    if (m_workbench.current_file.isEmpty()) {
+        m_workbench.dialogs.show_information(
+            title, QStringLiteral("This script hasn't been saved yet, so it doesn't have a file location.\n"
+                                  "Save it first, then try again."));
+        return;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        m_workbench.dialogs.show_warning(title, QStringLiteral("Folder not found:\n") + folder);
+        return;
+    }
+    const QString problem = m_workbench.shell.open_path(folder);
+    if (!problem.isEmpty()) {
+        m_workbench.dialogs.show_error(title, QStringLiteral("Could not open folder:\n") + problem);
+        return;
+    }
+    console_write(m_window.views().output_area, QStringLiteral("Opened file location: %1\n").arg(folder));
+}
+
+void ProjectFiles::open_folder_path(const QString& path) {
+    QString problem;
+    try {
+        make_folder(path);
+        problem = m_workbench.shell.open_path(path);
+    } catch (const std::exception& failure) {
+        problem = describe_failure(failure).message;
+    }
+    if (!problem.isEmpty())
+        m_workbench.dialogs.show_error(QStringLiteral("Open Folder"), problem);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class MainWindow;
+class OperationTimer;
+class QMenu;
+class Workbench;
+
+// The project file behind the editor: New, Open, Save, Save As and Rename, the unsaved-changes flag,
+// the header and window title, backup copies, the recent projects list with its two menus and the
+// commands that open the project's folder.
+class ProjectFiles final : public QObject {
+    Q_OBJECT
+  public:
+    ProjectFiles(Workbench& workbench, MainWindow& window, OperationTimer& timer);
+
+    // Joins the file commands to the window's controls and the editor's modified flag to editor_modified.
+    void wire(MainWindow& window);
+
+    // Filled by the owner; each is called only when set.
+    std::function<void()> reset_workflow_progress;
+    std::function<void()> refresh_build_button_states;
+    std::function<void()> refresh_ai_source_display;
+    std::function<void()> check_syntax_only;
+    std::function<void()> after_text_replaced; // line numbers and statistics
+
+    QString display_name() const;           // the file's name, or "New Unsaved Script"
+    QString display_location() const;       // its folder in native separators, or "Not yet saved"
+    QString current_project_folder() const; // its folder, or the projects folder
+
+    void set_project_dirty(bool value = true);
+    void editor_modified();
+    void update_header();
+    // True when the editor's contents may be replaced (see ::confirm_discard_or_save).
+    bool confirm_discard_or_save(const QString& action_text);
+
+    void new_file();
+    void open_file();
+    void open_path(const QString& path);
+    bool save_file();
+    bool save_file_as();
+    void backup_project(const QString& path);
+    void rename_project();
+
+    void load_recent_files();
+    void save_recent_files();
+    void add_to_recent(const QString& path);
+    void open_recent(const QString& path);
+    void clear_recent_files();
+    // Rebuilds the "Open" drop-down and File > Recent Files / Projects from the list.
+    void update_recent_menu();
+
+    void open_project_folder();
+    void open_file_location();
+    void open_folder_path(const QString& path);
+
+  private:
+    QString editor_text() const;
+    void replace_editor_text(const QString& text);
+    void mark_saved();
+    void write_project_file(const QString& path);
+    void fill_recent_entries(QMenu* menu);
+    static void call(const std::function<void()>& hook);
+
+    Workbench& m_workbench;
+    MainWindow& m_window;
+    OperationTimer& m_timer;
+    bool m_replacing_text = false;
+};
