@@ -362,12 +362,14 @@ void CodeEditor::shift_lines(bool indent) {
 
     QTextCursor edit(document());
     edit.beginEditBlock();
+    bool changed = false;
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const QString text = block.text();
         if (indent) {
             if (!text.isEmpty()) {
                 edit.setPosition(block.position());
                 edit.insertText(indent_unit);
+                changed = true;
             }
         } else {
             int width = 0;
@@ -380,12 +382,17 @@ void CodeEditor::shift_lines(bool indent) {
                 edit.setPosition(block.position());
                 edit.setPosition(block.position() + width, QTextCursor::KeepAnchor);
                 edit.removeSelectedText();
+                changed = true;
             }
         }
         if (block == last)
             break;
     }
-    edit.endEditBlock();
+    {
+        // An edit block that changed nothing would still report a text change on its end.
+        const QSignalBlocker quiet(changed ? nullptr : document());
+        edit.endEditBlock();
+    }
 
     if (several_lines) {
         const int start = first.position();

@@ -105,6 +105,7 @@ void EditorView::wire() {
         });
     });
     connect(editor, &CodeEditor::focus_gained, this, &EditorView::hide_editor_watermark);
+    editor->viewport()->installEventFilter(this);
     // Text replaced by a command rather than typed refreshes the bar on the same debounce.
     connect(editor->document(), &QTextDocument::contentsChanged, this, &EditorView::schedule_editor_statistics);
 
@@ -267,14 +268,26 @@ void EditorView::update_editor_watermark() {
     watermark->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; }")
                                  .arg(m_views.text_area->palette().color(QPalette::Base).name(),
                                       day ? QStringLiteral("#64748b") : QStringLiteral("#94a3b8")));
+    place_watermark();
+    watermark->show();
+    watermark->raise();
+}
+
+void EditorView::place_watermark() {
+    // Centred across, with its middle at 42 % of the editor's height.
+    QLabel* watermark = m_views.editor_watermark;
     const QWidget* viewport = m_views.text_area->viewport();
-    const int width = std::min(720, std::max(0, viewport->width() - 16));
-    watermark->setFixedWidth(width);
+    watermark->setFixedWidth(std::min(720, std::max(0, viewport->width() - 16)));
     watermark->adjustSize();
     watermark->move(viewport->width() / 2 - watermark->width() / 2,
                     static_cast<int>(viewport->height() * 0.42) - watermark->height() / 2);
-    watermark->show();
-    watermark->raise();
+}
+
+bool EditorView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == m_views.text_area->viewport() &&
+        m_views.editor_watermark->isVisible())
+        place_watermark();
+    return false;
 }
 
 void EditorView::hide_editor_watermark() {

@@ -55,7 +55,11 @@ public:
     std::function<void()> set_project_dirty;
     std::function<std::optional<double>()> estimate_build_seconds;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void place_watermark();
     void replace_whole_text(const QString& text); // one undo step
     void attach_context_menu(QWidget* widget, QMenu* menu);
     QMenu* make_context_menu(QWidget* widget);

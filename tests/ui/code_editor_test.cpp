@@ -34,7 +34,7 @@ EditorColours test_colours(bool night = false) {
     return colours;
 }
 
-// A script with strings over several lines, long enough that colouring takes several passes.
+// A script with strings over several lines; long ones take the highlighter several slices.
 QString sample_script(int functions) {
     QString text;
     for (int i = 0; i < functions; ++i) {
@@ -47,7 +47,7 @@ QString sample_script(int functions) {
     return text;
 }
 
-// A shown editor, as colours and repaints only come from the event loop.
+// A shown editor: only then are there visible lines, a scroll bar and focus.
 class CodeEditorTest : public ::testing::Test {
 protected:
     CodeEditorTest() {
@@ -134,6 +134,16 @@ TEST_F(CodeEditorTest, KeysEditAsOneUndoStep) {
         EXPECT_EQ(editor.toPlainText(), c.text);
         EXPECT_FALSE(editor.document()->isUndoAvailable());
     }
+}
+
+TEST_F(CodeEditorTest, DedentWithNothingToRemoveIsNoTextChange) {
+    set_text("x\ny");
+    select(0, 3);
+    QSignalSpy changed(&editor, &QPlainTextEdit::textChanged);
+    QTest::keyClick(&editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(editor.document()->isModified());
+    EXPECT_FALSE(editor.document()->isUndoAvailable());
 }
 
 TEST_F(CodeEditorTest, TypingAfterEnterIsASeparateUndoStep) {
@@ -246,6 +256,16 @@ TEST_F(CodeEditorTest, EditRecoloursTheLinesBelowWhoseStateChanges) {
     editor.undo();
     ASSERT_TRUE(highlighting_done());
     EXPECT_FALSE(colour_at(c_at).isValid());
+}
+
+TEST_F(CodeEditorTest, LinesScrolledIntoViewAreColouredBeforeThePassReachesThem) {
+    const QString text = sample_script(6000);
+    set_text(text);
+    ASSERT_TRUE(highlighter()->busy());
+    editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum());
+    ASSERT_TRUE(highlighter()->busy());
+    EXPECT_EQ(colour_at(int(text.lastIndexOf("return"))), colour_of(Syntax::Keyword));
+    EXPECT_EQ(colour_at(int(text.lastIndexOf("self"))), colour_of(Syntax::Self));
 }
 
 // Edits land while a pass is still running, before and after its position and on screen or not; the
