@@ -1,4 +1,3 @@
-#include "app/assets_dir.h"
 #include "app/script_runner_mode.h"
 #include "ui/startup_sequence.h"
 #include "ui/tessellar_application.h"
@@ -9,13 +8,7 @@ int main(int argc, char** argv) {
         return *status;
 
     TessellarApplication application(argc, argv);
-    StartupOptions options;
-    options.host = HostSystem::current();
-    options.mode = RunMode{true, QCoreApplication::applicationFilePath(), {}, {}};
-    options.assets_dir = application_assets_dir(assets_base_candidates(QCoreApplication::applicationDirPath()));
-    options.application = &application;
-
-    RunningWorkbench workbench(std::move(options));
+    RunningWorkbench workbench(options_for_this_program(application));
     workbench.show();
     return application.exec();
 }

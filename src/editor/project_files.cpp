@@ -348,19 +348,7 @@ void ProjectFiles::write_project_file(const QString& path) {
 bool ProjectFiles::save_file() {
     if (m_workbench.current_file.isEmpty())
         return save_file_as();
-    const QString path = m_workbench.current_file;
-    try {
-        write_project_file(path);
-    } catch (const std::exception& failure) {
-        m_workbench.dialogs.show_error(QStringLiteral("Error"), QStringLiteral("Could not save file:\n") +
-                                                                    describe_failure(failure).message);
-        return false;
-    }
-    console_write(m_window.views().output_area, QStringLiteral("Saved: %1\n").arg(path));
-    add_to_recent(path);
-    backup_project(path);
-    mark_saved();
-    return true;
+    return save_to(m_workbench.current_file, QStringLiteral("Saved: %1\n"));
 }
 
 bool ProjectFiles::save_file_as() {
@@ -371,6 +359,10 @@ bool ProjectFiles::save_file_as() {
                                                initial_name, QStringLiteral(".py"), script_filters());
     if (path.isEmpty())
         return false;
+    return save_to(path, QStringLiteral("Saved as: %1\n"));
+}
+
+bool ProjectFiles::save_to(const QString& path, const QString& console_line) {
     try {
         write_project_file(path);
     } catch (const std::exception& failure) {
@@ -378,8 +370,8 @@ bool ProjectFiles::save_file_as() {
                                                                     describe_failure(failure).message);
         return false;
     }
-    m_workbench.current_file = path;
-    console_write(m_window.views().output_area, QStringLiteral("Saved as: %1\n").arg(path));
+    m_workbench.current_file = path; // only once the file is written
+    console_write(m_window.views().output_area, console_line.arg(path));
     add_to_recent(path);
     backup_project(path);
     mark_saved();

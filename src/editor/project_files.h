@@ -63,6 +63,7 @@ class ProjectFiles final : public QObject {
     void replace_editor_text(const QString& text);
     void mark_saved();
     void write_project_file(const QString& path);
+    bool save_to(const QString& path, const QString& console_line);
     void fill_recent_entries(QMenu* menu);
     static void call(const std::function<void()>& hook);
 

@@ -17,7 +17,8 @@ QWidget* build_editor_pane(MainWindowViews& views);
 QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir);
 
 // The drop-down menus shared by the toolbar and the menu bar.
-void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views);
+// The AI entries: the menu bar's AI menu adds "Copy Error Only"; the toolbar's ends with the websites.
+void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views, bool with_error_only = false);
 void fill_requirements_menu(QMenu* menu, MainWindowViews& views);
 void fill_open_ai_website_menu(QMenu* menu, MainWindowViews& views);
 

@@ -63,12 +63,15 @@ void fill_open_ai_website_menu(QMenu* menu, MainWindowViews& views) {
         add_command_action(views, menu, name, QStringLiteral("open_ai_provider:") + name);
 }
 
-void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views) {
+void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views, bool with_error_only) {
     add_entries(views, menu,
                 {{"Copy Selected Code for AI", "copy_selected_code_for_ai"},
                  {"Copy Current Script for AI", "copy_current_script_for_ai"},
-                 {"Copy Project & Error Report", "copy_ai_repair_package:full"},
-                 {nullptr, nullptr},
+                 {"Copy Project & Error Report", "copy_ai_repair_package:full"}});
+    if (with_error_only)
+        add_entries(views, menu, {{"Copy Error Only", "copy_ai_repair_package:error_only"}});
+    add_entries(views, menu,
+                {{nullptr, nullptr},
                  {"Copy Explain Prompt", "copy_ai_prompt:explain"},
                  {"Copy Improve Prompt", "copy_ai_prompt:improve"},
                  {"Copy Find Bugs Prompt", "copy_ai_prompt:bugs"},
@@ -78,7 +81,8 @@ void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views) {
                  {"Replace Selection with AI Clipboard", "replace_selection_with_ai_clipboard"},
                  {"Replace Whole Script with AI Clipboard", "replace_whole_script_with_ai_clipboard"},
                  {nullptr, nullptr}});
-    fill_open_ai_website_menu(menu->addMenu(QStringLiteral("Open AI Website")), views);
+    if (!with_error_only)
+        fill_open_ai_website_menu(menu->addMenu(QStringLiteral("Open AI Website")), views);
 }
 
 void fill_requirements_menu(QMenu* menu, MainWindowViews& views) {
@@ -158,21 +162,7 @@ void build_menu_bar(QMenuBar* bar, MainWindowViews& views) {
                  {"Toggle Day / Night", "toggle_theme"}});
 
     QMenu* ai = add_menu(bar, QStringLiteral("AI"));
-    add_entries(views, ai,
-                {{"Copy Selected Code for AI", "copy_selected_code_for_ai"},
-                 {"Copy Current Script for AI", "copy_current_script_for_ai"},
-                 {"Copy Project & Error Report", "copy_ai_repair_package:full"},
-                 {"Copy Error Only", "copy_ai_repair_package:error_only"},
-                 {nullptr, nullptr},
-                 {"Copy Explain Prompt", "copy_ai_prompt:explain"},
-                 {"Copy Improve Prompt", "copy_ai_prompt:improve"},
-                 {"Copy Find Bugs Prompt", "copy_ai_prompt:bugs"},
-                 {"Copy Add Comments Prompt", "copy_ai_prompt:comments"},
-                 {nullptr, nullptr},
-                 {"Insert AI Clipboard at Cursor", "insert_ai_clipboard_at_cursor"},
-                 {"Replace Selection with AI Clipboard", "replace_selection_with_ai_clipboard"},
-                 {"Replace Whole Script with AI Clipboard", "replace_whole_script_with_ai_clipboard"},
-                 {nullptr, nullptr}});
+    fill_ai_clipboard_menu(ai, views, true);
     QMenu* source = ai->addMenu(QStringLiteral("AI Source"));
     for (const QString& name : ai_source_names())
         add_command_action(views, source, name, QStringLiteral("set_project_ai_source:") + name);

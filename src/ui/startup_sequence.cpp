@@ -1,6 +1,7 @@
 #include "ui/startup_sequence.h"
 
 #include "app/app_identity.h"
+#include "app/assets_dir.h"
 #include "app/failure.h"
 #include "app/ui_settings.h"
 #include "ui/qt_dialogs.h"
@@ -35,6 +36,15 @@ QRect computed_geometry() {
 }
 
 } // namespace
+
+StartupOptions options_for_this_program(TessellarApplication& application) {
+    StartupOptions options;
+    options.host = HostSystem::current();
+    options.mode = RunMode{true, QCoreApplication::applicationFilePath(), {}, {}};
+    options.assets_dir = application_assets_dir(assets_base_candidates(QCoreApplication::applicationDirPath()));
+    options.application = &application;
+    return options;
+}
 
 RunningWorkbench::RunningWorkbench(StartupOptions options) {
     Dialogs* dialogs = options.dialogs;

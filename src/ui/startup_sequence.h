@@ -21,6 +21,9 @@ struct StartupOptions {
     TessellarApplication* application = nullptr; // receives the handler of last resort when given
 };
 
+// The real program's options: this machine, this executable (packaged), the assets beside it.
+StartupOptions options_for_this_program(TessellarApplication& application);
+
 // The running workbench: its services, state, window and controllers, alive until it is destroyed.
 class RunningWorkbench final {
 public:

@@ -263,6 +263,7 @@ TEST_F(CodeEditorTest, LinesScrolledIntoViewAreColouredBeforeThePassReachesThem)
     set_text(text);
     ASSERT_TRUE(highlighter()->busy());
     editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents(); // the repaint that shows the lines
     ASSERT_TRUE(highlighter()->busy());
     EXPECT_EQ(colour_at(int(text.lastIndexOf("return"))), colour_of(Syntax::Keyword));
     EXPECT_EQ(colour_at(int(text.lastIndexOf("self"))), colour_of(Syntax::Self));
