@@ -93,7 +93,7 @@ long resident_mb() {
 
 // Runs the event loop until the colours are complete and nothing waits; returns the total time and
 // puts the longest single round in `longest`.
-double settle(PythonHighlighter* highlighter, double& longest) {
+double settle(const CodeEditor* editor, PythonHighlighter* highlighter, double& longest) {
     QElapsedTimer total;
     total.start();
     do {
@@ -101,7 +101,7 @@ double settle(PythonHighlighter* highlighter, double& longest) {
         round.start();
         QCoreApplication::processEvents();
         longest = std::max(longest, ms(round));
-    } while (highlighter->busy());
+    } while (highlighter->busy() || editor->loading());
     return ms(total);
 }
 
@@ -157,11 +157,11 @@ Row measure(int lines) {
 
     QElapsedTimer timer;
     timer.start();
-    editor->setPlainText(text);
+    editor->load_text(text); // as the program opens a file: a large text arrives in steps
     editor->viewport()->repaint();
     editor->line_number_area()->repaint();
     row.open = ms(timer);
-    row.coloured = row.open + settle(highlighter, row.open_round);
+    row.coloured = row.open + settle(editor, highlighter, row.open_round);
 
     // A character typed in the middle of a line in the middle of the script.
     const QTextBlock middle = editor->document()->findBlockByNumber(lines / 2);
@@ -170,13 +170,13 @@ Row measure(int lines) {
     editor->setTextCursor(cursor);
     editor->centerCursor();
     double ignored = 0;
-    settle(highlighter, ignored);
+    settle(editor, highlighter, ignored);
     std::vector<double> keys;
     for (int i = 0; i < 200; ++i) {
         QElapsedTimer key;
         key.start();
         QTest::keyClick(editor, Qt::Key(Qt::Key_A + i % 26));
-        settle(highlighter, ignored);
+        settle(editor, highlighter, ignored);
         keys.push_back(ms(key));
     }
     row.key_median = median(keys);
@@ -193,14 +193,14 @@ Row measure(int lines) {
         QTest::keyClick(editor, '"');
         row.quote_round = std::max(row.quote_round, ms(round));
     }
-    row.quote_done = ms(quote) + settle(highlighter, row.quote_round);
+    row.quote_done = ms(quote) + settle(editor, highlighter, row.quote_round);
     for (int i = 0; i < 3; ++i)
         editor->undo();
-    settle(highlighter, ignored);
+    settle(editor, highlighter, ignored);
 
     // Page by page from the top.
     editor->verticalScrollBar()->setValue(0);
-    settle(highlighter, ignored);
+    settle(editor, highlighter, ignored);
     std::vector<double> pages;
     for (int i = 0; i < 100 && editor->verticalScrollBar()->value() < editor->verticalScrollBar()->maximum();
          ++i) {
@@ -221,7 +221,7 @@ Row measure(int lines) {
     QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
     QCoreApplication::processEvents();
     row.end_jump = ms(jump);
-    settle(highlighter, ignored);
+    settle(editor, highlighter, ignored);
 
     // Every "self" marked as a match, one current; then page through them.
     QList<QPair<int, int>> ranges;
@@ -262,7 +262,8 @@ int main(int argc, char** argv) {
         rows.push_back(measure(lines));
     }
 
-    std::printf("\nAll times in ms. open: setPlainText and the first paint; round: one event-loop pass.\n\n");
+    std::printf("\nAll times in ms. open: until the first screenful is painted (the rest arrives in later rounds); "
+                "round: one event-loop pass.\n\n");
     std::printf("%-22s", "lines");
     for (const Row& row : rows)
         std::printf("%12d", row.lines);

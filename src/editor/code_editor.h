@@ -39,6 +39,14 @@ public:
     // The number of lines the column shows: the line of the last character.
     int line_count() const;
 
+    // Replaces the whole text as a fresh document: no undo history, not modified. A large text arrives
+    // in steps on the event loop so the window never freezes; meanwhile the editor is read-only.
+    void load_text(const QString& text);
+    bool loading() const { return !m_pending_text.isEmpty(); }
+    // Puts the rest of a text still arriving in place at once (anything that reads or edits the whole
+    // text calls it first).
+    void finish_loading();
+
     void set_editor_font(const QFont& font); // the editor and its line numbers
     void set_colours(const EditorColours& colours);
 
@@ -54,6 +62,7 @@ Q_SIGNALS:
     void mouse_released();
     void pasted();
     void focus_gained();
+    void loading_finished();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -75,6 +84,8 @@ private:
     void report_visible_blocks();
     QPair<int, int> visible_blocks() const;
     void refresh_extra_selections();
+    void load_next_piece();
+    void append_piece(qsizetype length);
     void refresh_current_line();
     void refresh_selection_colours();
     void apply_palette();
@@ -88,6 +99,8 @@ private:
     EditorColours m_colours;
     QList<QTextCursor> m_found;
     int m_current_found = -1;
+    QString m_pending_text;       // the part of a large text not yet in the document
+    qsizetype m_pending_from = 0; // where the next piece starts in it
     bool m_found_in_order = true; // starts and ends ascending, which edits keep
     // Qt lays out the block of every extra selection and checks all of them for every painted block,
     // so only the matches in a window around the visible blocks go to setExtraSelections.

@@ -35,7 +35,7 @@ QString without_trailing_white_space(const QString& text) {
     return text.left(end);
 }
 
-QString editor_text(const QPlainTextEdit* editor) {
+QString editor_text(QPlainTextEdit* editor) {
     return editor_plain_text(editor);
 }
 
@@ -105,6 +105,10 @@ void EditorView::wire() {
         });
     });
     connect(editor, &CodeEditor::focus_gained, this, &EditorView::hide_editor_watermark);
+    connect(editor, &CodeEditor::loading_finished, this, [this] {
+        update_line_numbers();
+        update_editor_statistics();
+    });
     editor->viewport()->installEventFilter(this);
     // Text replaced by a command rather than typed refreshes the bar on the same debounce.
     connect(editor->document(), &QTextDocument::contentsChanged, this, &EditorView::schedule_editor_statistics);
@@ -145,6 +149,7 @@ void EditorView::redo() {
 }
 
 void EditorView::clear_all() {
+    m_views.text_area->finish_loading();
     QTextCursor cursor(m_views.text_area->document());
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText(); // one step that Undo brings back
@@ -229,6 +234,8 @@ void EditorView::fix_blank_lines_and_spaces() {
 }
 
 void EditorView::update_editor_statistics() {
+    if (m_views.text_area->loading())
+        return; // counted once the whole text is in
     const QString code = editor_text(m_views.text_area);
     const CodeCounts counts = analyse_editor_code(code);
     const QString project = m_workbench.current_file.isEmpty() ? QStringLiteral("Unsaved project")

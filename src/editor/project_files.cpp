@@ -249,7 +249,7 @@ void ProjectFiles::set_project_dirty(bool value) {
 }
 
 void ProjectFiles::editor_modified() {
-    if (m_replacing_text)
+    if (m_replacing_text || m_window.views().text_area->loading())
         return;
     try {
         QPlainTextEdit* editor = m_window.views().text_area;
@@ -282,12 +282,10 @@ QString ProjectFiles::editor_text() const {
 }
 
 void ProjectFiles::replace_editor_text(const QString& text) {
-    QPlainTextEdit* editor = m_window.views().text_area;
+    CodeEditor* editor = m_window.views().text_area;
     m_replacing_text = true;
-    editor->setPlainText(text);
-    // Undo after New or Open must not bring back the previous project.
-    editor->document()->clearUndoRedoStacks();
-    editor->document()->setModified(false);
+    // A fresh document: Undo after New or Open must not bring back the previous project.
+    editor->load_text(text);
     m_replacing_text = false;
 }
 
