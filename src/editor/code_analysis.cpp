@@ -211,3 +211,7 @@ QString replace_all_literal(const QString& text, const QString& query, const QSt
     result += QStringView(text).sliced(copied);
     return result;
 }
+
+QString without_trailing_white_space(const QString& text) {
+    return rstripped(text).toString();
+}

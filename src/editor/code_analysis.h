@@ -9,6 +9,9 @@
 // Text functions behind the code editor. Lines are cut as Python's str.splitlines() cuts them and
 // white space is what Python's str.strip() removes, so counts match what a Python user expects.
 
+// The text without its trailing white space, as Python's str.rstrip() removes it.
+QString without_trailing_white_space(const QString& text);
+
 struct CodeCounts {
     int total = 0;
     int code_lines = 0;

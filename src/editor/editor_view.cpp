@@ -28,13 +28,6 @@ constexpr int STATISTICS_DELAY_MS = 120;
 constexpr int PASTE_REFRESH_MS = 100;
 constexpr int MINIMUM_FONT_SIZE = 8;
 
-QString without_trailing_white_space(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
-
 QString editor_text(QPlainTextEdit* editor) {
     return editor_plain_text(editor);
 }

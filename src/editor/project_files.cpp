@@ -7,6 +7,7 @@
 #include "app/failure.h"
 #include "app/ui_settings.h"
 #include "app/workbench.h"
+#include "editor/code_analysis.h"
 #include "editor/code_editor.h"
 #include "editor/recent_projects.h"
 #include "editor/unsaved_changes.h"
@@ -47,17 +48,6 @@ QString absolute_folder_of(const QString& path) {
     return QFileInfo(path).absolutePath();
 }
 
-// Python's str.isspace, which also counts the four information separators.
-bool is_python_space(QChar c) {
-    return c.isSpace() || (c.unicode() >= 0x1c && c.unicode() <= 0x1f);
-}
-
-QString without_trailing_space(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && is_python_space(text.at(end - 1)))
-        --end;
-    return text.left(end);
-}
 
 // Python's os.path.splitext on a file name: the last extension with its dot; leading dots belong to the name.
 std::pair<QString, QString> split_extension(const QString& name) {
@@ -340,7 +330,7 @@ void ProjectFiles::open_path(const QString& path) {
 }
 
 void ProjectFiles::write_project_file(const QString& path) {
-    atomic_write_text(path, without_trailing_space(editor_text()) + QLatin1Char('\n'));
+    atomic_write_text(path, without_trailing_white_space(editor_text()) + QLatin1Char('\n'));
 }
 
 bool ProjectFiles::save_file() {
@@ -422,7 +412,7 @@ void ProjectFiles::rename_project() {
     try {
         // The file takes the editor's text before it moves, so the renamed project is what the user sees.
         atomic_write_text(old_path,
-                          with_platform_line_ends(without_trailing_space(editor_text()) + QLatin1Char('\n'),
+                          with_platform_line_ends(without_trailing_white_space(editor_text()) + QLatin1Char('\n'),
                                                   m_workbench.host.os_family));
         QFile file(old_path);
         if (!file.rename(new_path))
