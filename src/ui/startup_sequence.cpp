@@ -82,6 +82,9 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
 
     m_window->build_menu_bar();
     m_window->build_dashboard(workbench.assets_dir);
+    m_tooltips = std::make_unique<Tooltips>(workbench.ui_settings, workbench.operation_running,
+                                            m_window->views().status_bar);
+    attach_control_help(*m_tooltips, m_window->views());
     m_controller = new WorkbenchController(workbench, *m_window);
 
     try {
@@ -101,6 +104,7 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
         m_controller->editor.update_line_numbers();
         QTimer::singleShot(HEALTH_CHECK_DELAY_MS, m_controller,
                            [controller = m_controller] { controller->health.startup_health_summary(false); });
+        apply_late_tooltip_texts(*m_tooltips, m_window->views());
         m_controller->apply_startup_status_text();
         m_controller->editor.update_editor_statistics();
         m_controller->write_greeting_lines();

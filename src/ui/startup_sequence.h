@@ -4,6 +4,7 @@
 #include "app/workbench.h"
 #include "platform/host_system.h"
 #include "ui/main_window.h"
+#include "ui/tooltips.h"
 #include "ui/workbench_controller.h"
 
 #include <memory>
@@ -33,6 +34,7 @@ public:
     Workbench& workbench() { return *m_workbench; }
     MainWindow& window() { return *m_window; }
     WorkbenchController& controller() { return *m_controller; }
+    Tooltips& tooltips() { return *m_tooltips; }
     // Shows the window: maximised when start-up asked for it (Windows and auto_maximise).
     void show();
 
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<DesktopShell> m_own_shell;
     PythonRuntime m_python;
     std::unique_ptr<Workbench> m_workbench;
+    std::unique_ptr<Tooltips> m_tooltips; // outlives the window, whose controls point to it
     std::unique_ptr<MainWindow> m_window;
     WorkbenchController* m_controller = nullptr; // owned by the window
     bool m_start_maximised = false;

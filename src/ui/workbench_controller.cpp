@@ -12,13 +12,15 @@
 
 WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& window)
     : QObject(&window), themes(workbench, window.views()), logs(workbench), timer(window.views()),
-      health(workbench, &window), editor(workbench, window, timer), find(workbench, window),
+      health(workbench, &window), editor(workbench, window, timer),
+      syntax(workbench, window, themes, editor), find(workbench, window),
       files(workbench, window, timer), m_workbench(workbench), m_window(window) {
     editor.set_project_dirty = [this] { files.set_project_dirty(true); };
     files.after_text_replaced = [this] {
         editor.update_line_numbers();
         editor.update_editor_statistics();
     };
+    files.check_syntax_only = [this] { syntax.check_syntax_only(); };
 }
 
 void WorkbenchController::wire_commands() {
@@ -32,6 +34,7 @@ void WorkbenchController::wire_commands() {
     m_window.connect_command(QStringLiteral("open_logs_folder"), [this] { logs.open_logs_folder(); });
     m_window.connect_command(QStringLiteral("startup_health_summary:dialog"),
                              [this] { health.startup_health_summary(true); });
+    m_window.connect_command(QStringLiteral("check_syntax_only"), [this] { syntax.check_syntax_only(); });
     m_window.connect_command(QStringLiteral("exit_application"), [this] { close_application(); });
     m_window.set_close_request_handler([this] { close_application(); });
     editor.wire();

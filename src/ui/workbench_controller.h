@@ -5,6 +5,7 @@
 #include "editor/find_replace.h"
 #include "editor/project_files.h"
 #include "operations/operation_timer.h"
+#include "operations/syntax_check.h"
 #include "ui/health_check_runner.h"
 #include "ui/theme_controller.h"
 
@@ -42,6 +43,7 @@ public:
     OperationTimer timer;
     HealthCheckRunner health;
     EditorView editor;
+    SyntaxCheck syntax;
     FindReplace find;
     ProjectFiles files;
 

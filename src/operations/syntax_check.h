@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/python_runtime.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class EditorView;
+class MainWindow;
+class ThemeController;
+class Workbench;
+
+struct SourceValidation {
+    bool valid = true;
+    std::optional<PythonSyntaxError> error; // set only when not valid
+};
+
+// The syntax check without running anything: the Check Syntax action, the gate in front of the
+// builds and the validation of example sources.
+class SyntaxCheck final {
+public:
+    SyntaxCheck(Workbench& workbench, MainWindow& window, ThemeController& themes, EditorView& editor);
+
+    void check_syntax_only();
+    // True only when the editor's script compiles.
+    bool editor_syntax_ok(bool show_success = false);
+    // Syntax errors come back as a result; any other compiler failure is thrown as OperationFailure.
+    SourceValidation validate_python_source(const QString& code,
+                                            const QString& filename = QStringLiteral("example.py"));
+
+    // Hooks filled by the parts that own them.
+    std::function<void(const QString& kind, const PythonSyntaxError& error, const QString& code)>
+        set_last_error_context;
+    std::function<void()> show_ai_error_panel;
+    // The built-in example the path is, or empty.
+    std::function<QString(const QString& path)> built_in_example_for_path;
+
+private:
+    QString check_filename() const;
+    std::optional<PythonSyntaxError> compile(const QString& code, const QString& filename);
+
+    Workbench& m_workbench;
+    MainWindow& m_window;
+    ThemeController& m_themes;
+    EditorView& m_editor;
+};
