@@ -23,9 +23,17 @@ namespace {
 // docstrings over several lines, comments, f-strings and numbers.
 QString generate_script(int lines) {
     QStringList out = {
-        "\"\"\"Inventory tools.", "", "Reads the stock files and writes the weekly report.", "\"\"\"", "",
-        "import json", "import os", "from dataclasses import dataclass, field", "",
-        "LIMIT = 0x40  # items per page", "",
+        "\"\"\"Inventory tools.",
+        "",
+        "Reads the stock files and writes the weekly report.",
+        "\"\"\"",
+        "",
+        "import json",
+        "import os",
+        "from dataclasses import dataclass, field",
+        "",
+        "LIMIT = 0x40  # items per page",
+        "",
     };
     for (int i = 0; out.size() < lines; ++i) {
         const QString n = QString::number(i);
@@ -36,8 +44,7 @@ QString generate_script(int lines) {
             << "    The price is in cents; the count may be negative while a delivery is booked."
             << "    \"\"\""
             << "    name: str"
-            << "    price: int = " + n
-            << "    tags: list = field(default_factory=list)"
+            << "    price: int = " + n << "    tags: list = field(default_factory=list)"
             << ""
             << "    @property"
             << "    def total(self):"
@@ -72,8 +79,7 @@ double ms(const QElapsedTimer& timer) {
 }
 
 double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
+    if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -84,8 +90,7 @@ double max_of(const std::vector<double>& values) {
 
 long resident_mb() {
     QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
+    if (!status.open(QIODevice::ReadOnly)) return -1;
     const QString text = QString::fromLatin1(status.readAll());
     const auto match = QRegularExpression("VmRSS:\\s+(\\d+) kB").match(text);
     return match.hasMatch() ? match.captured(1).toLong() / 1024 : -1;
@@ -252,8 +257,7 @@ Row measure(int lines) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
     std::vector<Row> rows;
@@ -262,8 +266,9 @@ int main(int argc, char** argv) {
         rows.push_back(measure(lines));
     }
 
-    std::printf("\nAll times in ms. open: until the first screenful is painted (the rest arrives in later rounds); "
-                "round: one event-loop pass.\n\n");
+    std::printf(
+        "\nAll times in ms. open: until the first screenful is painted (the rest arrives in later rounds); "
+        "round: one event-loop pass.\n\n");
     std::printf("%-22s", "lines");
     for (const Row& row : rows)
         std::printf("%12d", row.lines);

@@ -5,7 +5,8 @@
 inline const QString APP_NAME = QStringLiteral("Brelvik Tessellar");
 inline const QString APP_VERSION = QStringLiteral("3.1.8");
 inline const QString RELEASE_CHANNEL = QStringLiteral("Commercial Release");
-inline const QString APP_TITLE = QStringLiteral("%1 v%2 - %3 - Brelvik").arg(APP_NAME, APP_VERSION, RELEASE_CHANNEL);
+inline const QString APP_TITLE =
+    QStringLiteral("%1 v%2 - %3 - Brelvik").arg(APP_NAME, APP_VERSION, RELEASE_CHANNEL);
 
 // The maker's web addresses, kept together so that a change of host is one edit.
 inline const QString MAKER_SITE = QStringLiteral("https://www.brelvik.com");

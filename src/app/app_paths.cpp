@@ -15,12 +15,12 @@ QString join(const QString& folder, const QString& name) {
 
 void make_folder(const QString& path) {
     const QFileInfo info(path);
-    if (info.isDir())
-        return;
+    if (info.isDir()) return;
     if (info.exists())
         throw os_failure(QStringLiteral("create the folder"), QDir::toNativeSeparators(path), EEXIST);
     if (!QDir().mkpath(path))
-        throw os_failure(QStringLiteral("create the folder"), QDir::toNativeSeparators(path), errno ? errno : EACCES);
+        throw os_failure(QStringLiteral("create the folder"), QDir::toNativeSeparators(path),
+                         errno ? errno : EACCES);
 }
 
 } // namespace
@@ -28,8 +28,9 @@ void make_folder(const QString& path) {
 AppPaths AppPaths::from_home(const QString& home_dir) {
     AppPaths paths;
     paths.home_dir = QDir::cleanPath(home_dir);
-    paths.app_data_dir = join(join(join(paths.home_dir, QStringLiteral("Documents")), QStringLiteral("Brelvik")),
-                              QStringLiteral("Tessellar"));
+    paths.app_data_dir =
+        join(join(join(paths.home_dir, QStringLiteral("Documents")), QStringLiteral("Brelvik")),
+             QStringLiteral("Tessellar"));
     paths.settings_dir = join(paths.app_data_dir, QStringLiteral("Settings"));
     paths.logs_dir = join(paths.app_data_dir, QStringLiteral("Logs"));
     paths.examples_dir = join(paths.home_dir, QStringLiteral("Brelvik Tessellar Examples"));

@@ -5,12 +5,10 @@
 
 QString application_assets_dir(const QStringList& candidate_base_dirs) {
     for (const QString& base : candidate_base_dirs) {
-        if (base.isEmpty())
-            continue;
+        if (base.isEmpty()) continue;
         for (const QString& name : {QStringLiteral("v3.1.4_Assets"), QStringLiteral("Assets")}) {
             const QString folder = QDir(base).filePath(name);
-            if (QFileInfo(folder).isDir())
-                return folder;
+            if (QFileInfo(folder).isDir()) return folder;
         }
     }
     const QString first = candidate_base_dirs.isEmpty() || candidate_base_dirs.first().isEmpty()

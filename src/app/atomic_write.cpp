@@ -19,7 +19,9 @@
 
 namespace {
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 void write_all(QFileDevice& file, const QByteArray& bytes) {
     errno = 0;
@@ -45,20 +47,18 @@ void set_saved_permissions(QFileDevice& file, const QString& target) {
         file.setPermissions(QFile::permissions(target));
         return;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                        QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 #else
     mode_t mode = 0644;
     struct stat existing {};
-    if (::stat(QFile::encodeName(target).constData(), &existing) == 0)
-        mode = existing.st_mode & 07777;
+    if (::stat(QFile::encodeName(target).constData(), &existing) == 0) mode = existing.st_mode & 07777;
     ::fchmod(file.handle(), mode);
 #endif
 }
 
 void make_folder(const QString& folder) {
-    if (QFileInfo(folder).isDir())
-        return;
+    if (QFileInfo(folder).isDir()) return;
     errno = 0;
     if (!QDir().mkpath(folder))
         throw os_failure(QStringLiteral("create the folder"), native(folder), errno ? errno : EEXIST);

@@ -16,16 +16,17 @@ QString without_trailing_white_space(const QString& text) {
 } // namespace
 
 QString event_log_record(const QDateTime& when, const QString& title, const QString& details) {
-    QString record = QStringLiteral("[%1] %2\n").arg(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), title);
+    QString record =
+        QStringLiteral("[%1] %2\n").arg(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), title);
     const QString trimmed = without_trailing_white_space(details);
-    if (!details.isEmpty())
-        record += trimmed + QLatin1Char('\n');
+    if (!details.isEmpty()) record += trimmed + QLatin1Char('\n');
     record += QString(72, QLatin1Char('-')) + QLatin1Char('\n');
     return record;
 }
 
 QString EventLog::log_file_for(const QDate& day) const {
-    return m_paths.logs_dir + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+    return m_paths.logs_dir + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(".log");
 }
 
 QString EventLog::log_event(const QString& title, const QString& details) const {

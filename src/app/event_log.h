@@ -11,7 +11,7 @@
 // Each record: "[YYYY-mm-dd HH:MM:SS] title", the details (trailing white space removed) when there
 // are any, and a line of 72 hyphens.
 class EventLog final {
-public:
+  public:
     EventLog(AppPaths paths, HostSystem host) : m_paths(std::move(paths)), m_host(std::move(host)) {}
 
     // Returns the path of today's log. A failure to make the data folders is thrown; a failure to
@@ -22,7 +22,7 @@ public:
 
     QString log_file_for(const QDate& day) const;
 
-private:
+  private:
     AppPaths m_paths;
     HostSystem m_host;
 };

@@ -68,8 +68,7 @@ FailureDescription describe_failure(const std::exception& failure) {
 
 FailureDescription describe_failure(const std::exception_ptr& failure) {
     try {
-        if (failure)
-            std::rethrow_exception(failure);
+        if (failure) std::rethrow_exception(failure);
     } catch (const std::exception& known) {
         return describe_failure(known);
     } catch (...) {

@@ -10,14 +10,14 @@
 // where known, the chain of steps that led to it. The event log writes the chain first and the
 // line "{kind}: {message}" last, which is all that readers of the log rely on.
 class OperationFailure final : public std::runtime_error {
-public:
+  public:
     OperationFailure(QString kind, QString message, QStringList chain = {});
 
     const QString& kind() const { return m_kind; }
     const QString& message() const { return m_message; }
     const QStringList& chain() const { return m_chain; }
 
-private:
+  private:
     QString m_kind;
     QString m_message;
     QStringList m_chain;

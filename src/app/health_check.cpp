@@ -15,17 +15,16 @@ void write_test_file(const QString& settings_dir) {
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw os_failure(QStringLiteral("open the file"), path, errno ? errno : EACCES);
-    if (file.write("ok") != 2)
-        throw os_failure(QStringLiteral("write the file"), path, errno ? errno : EIO);
+    if (file.write("ok") != 2) throw os_failure(QStringLiteral("write the file"), path, errno ? errno : EIO);
     file.close();
-    if (!file.remove())
-        throw os_failure(QStringLiteral("delete the file"), path, errno ? errno : EACCES);
+    if (!file.remove()) throw os_failure(QStringLiteral("delete the file"), path, errno ? errno : EACCES);
 }
 
 } // namespace
 
 bool HealthReport::all_passed() const {
-    return std::all_of(checks.cbegin(), checks.cend(), [](const HealthCheckLine& line) { return line.passed; });
+    return std::all_of(checks.cbegin(), checks.cend(),
+                       [](const HealthCheckLine& line) { return line.passed; });
 }
 
 QString HealthReport::text() const {
@@ -41,13 +40,15 @@ QString HealthReport::dialog_text() const {
                          : QStringLiteral("Review the failed items before commercial release testing."));
 }
 
-HealthReport run_startup_health_checks(const AppPaths& paths, const std::function<bool()>& python_interpreter_found) {
+HealthReport run_startup_health_checks(const AppPaths& paths,
+                                       const std::function<bool()>& python_interpreter_found) {
     HealthReport report;
     try {
         ensure_app_folders(paths);
         report.checks.append({true, QStringLiteral("Application data folders are available")});
     } catch (const std::exception& failure) {
-        report.checks.append({false, QStringLiteral("Application data folders: ") + describe_failure(failure).message});
+        report.checks.append(
+            {false, QStringLiteral("Application data folders: ") + describe_failure(failure).message});
     }
     try {
         write_test_file(paths.settings_dir);

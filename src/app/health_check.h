@@ -25,4 +25,5 @@ struct HealthReport {
 // Runs the three start-up checks: the data folders, a write test in the settings folder, and a
 // working Python interpreter (the given probe, which may take seconds: run this off the GUI thread).
 // Each check runs even when an earlier one failed; none throws.
-HealthReport run_startup_health_checks(const AppPaths& paths, const std::function<bool()>& python_interpreter_found);
+HealthReport run_startup_health_checks(const AppPaths& paths,
+                                       const std::function<bool()>& python_interpreter_found);

@@ -17,10 +17,8 @@ constexpr int max_json_depth = 512;
 // Python's float repr: the shortest round-trip digits, fixed notation for decimal exponents in
 // [-4, 16) with ".0" on integral values, exponent form with a sign and two digits otherwise.
 std::string python_float_repr(double value) {
-    if (std::isnan(value))
-        return "NaN";
-    if (std::isinf(value))
-        return value > 0 ? "Infinity" : "-Infinity";
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
 
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
@@ -37,21 +35,17 @@ std::string python_float_repr(double value) {
     }
     std::string digits;
     for (const char c : mantissa)
-        if (c != '.')
-            digits.push_back(c);
+        if (c != '.') digits.push_back(c);
 
     if (exponent < -4 || exponent >= 16) {
         std::string text = sign + digits.substr(0, 1);
-        if (digits.size() > 1)
-            text += "." + digits.substr(1);
+        if (digits.size() > 1) text += "." + digits.substr(1);
         const int magnitude = std::abs(exponent);
         text += exponent < 0 ? "e-" : "e+";
-        if (magnitude < 10)
-            text += '0';
+        if (magnitude < 10) text += '0';
         return text + std::to_string(magnitude);
     }
-    if (exponent < 0)
-        return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    if (exponent < 0) return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     const auto integral_length = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= integral_length)
         return sign + digits + std::string(integral_length - digits.size(), '0') + ".0";
@@ -76,8 +70,7 @@ void write_value(std::string& out, const Json& value, int level) {
         out += '{';
         bool first = true;
         for (const auto& [key, item] : value.items()) {
-            if (!first)
-                out += ',';
+            if (!first) out += ',';
             first = false;
             indent(level + 1);
             out += quoted(key);
@@ -96,8 +89,7 @@ void write_value(std::string& out, const Json& value, int level) {
         out += '[';
         bool first = true;
         for (const Json& item : value) {
-            if (!first)
-                out += ',';
+            if (!first) out += ',';
             first = false;
             indent(level + 1);
             write_value(out, item, level + 1);
@@ -134,15 +126,12 @@ void write_value(std::string& out, const Json& value, int level) {
 
 QByteArray read_limited(const QString& path) {
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > max_json_file_size)
-        return {};
+    if (!info.isFile() || info.size() > max_json_file_size) return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     // Read one byte more than allowed so a file that grew since the size check is caught too.
     QByteArray bytes = file.read(max_json_file_size + 1);
-    if (bytes.size() > max_json_file_size || file.error() != QFileDevice::NoError)
-        return {};
+    if (bytes.size() > max_json_file_size || file.error() != QFileDevice::NoError) return {};
     return bytes;
 }
 
@@ -155,30 +144,26 @@ QByteArray json_file_text(const Json& value, OsFamily os) {
     write_value(out, value, 0);
     QByteArray text = QByteArray::fromStdString(out);
     // Every string is escaped to ASCII, so the only raw line feeds are the layout's own.
-    if (os == OsFamily::windows)
-        text.replace('\n', QByteArrayLiteral("\r\n"));
+    if (os == OsFamily::windows) text.replace('\n', QByteArrayLiteral("\r\n"));
     return text;
 }
 
 Json load_json_file(const QString& path, const Json& default_value) {
     try {
         const QByteArray bytes = read_limited(path);
-        if (bytes.isEmpty())
-            return default_value;
+        if (bytes.isEmpty()) return default_value;
         // Python reads the text with the plain UTF-8 codec, which keeps a BOM, and json.loads refuses it.
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            return default_value;
+        if (bytes.startsWith("\xEF\xBB\xBF")) return default_value;
         // The parser builds values without recursion, but stop at once on very deep input so a
         // pathological file costs neither time nor memory.
         const Json::parser_callback_t limit_depth = [](int depth, Json::parse_event_t event, Json&) {
-            if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
-                && depth >= max_json_depth)
+            if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+                depth >= max_json_depth)
                 throw TooDeep{};
             return true;
         };
         Json parsed = Json::parse(bytes.cbegin(), bytes.cend(), limit_depth, false);
-        if (!parsed.is_object())
-            return default_value;
+        if (!parsed.is_object()) return default_value;
         return parsed;
     } catch (...) {
         return default_value;

@@ -25,12 +25,11 @@ void LogCommands::view_latest_log() {
     try {
         ensure_app_folders(m_workbench.paths);
         QFileInfo newest;
-        const QFileInfoList entries = QDir(m_workbench.paths.logs_dir).entryInfoList(QDir::Files | QDir::Hidden);
+        const QFileInfoList entries =
+            QDir(m_workbench.paths.logs_dir).entryInfoList(QDir::Files | QDir::Hidden);
         for (const QFileInfo& entry : entries) {
-            if (!entry.fileName().endsWith(QLatin1String(".log"), Qt::CaseInsensitive))
-                continue;
-            if (!newest.exists() || entry.lastModified() > newest.lastModified())
-                newest = entry;
+            if (!entry.fileName().endsWith(QLatin1String(".log"), Qt::CaseInsensitive)) continue;
+            if (!newest.exists() || entry.lastModified() > newest.lastModified()) newest = entry;
         }
         if (!newest.exists()) {
             m_workbench.dialogs.show_information(QStringLiteral("Logs"),
@@ -40,7 +39,8 @@ void LogCommands::view_latest_log() {
         // Windows opens the file with its associated program; elsewhere the browser shows it.
         problem = m_workbench.host.os_family == OsFamily::windows
                       ? m_workbench.shell.open_path(newest.absoluteFilePath())
-                      : m_workbench.shell.open_url(QUrl::fromLocalFile(newest.absoluteFilePath()).toString(QUrl::FullyEncoded));
+                      : m_workbench.shell.open_url(
+                            QUrl::fromLocalFile(newest.absoluteFilePath()).toString(QUrl::FullyEncoded));
     } catch (const std::exception& failure) {
         problem = describe_failure(failure).message;
     }

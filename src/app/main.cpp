@@ -4,8 +4,7 @@
 
 int main(int argc, char** argv) {
     // The runner switch comes first, before any Qt object exists: it needs no display.
-    if (const auto status = frozen_script_runner_bootstrap(argc, argv, true))
-        return *status;
+    if (const auto status = frozen_script_runner_bootstrap(argc, argv, true)) return *status;
 
     TessellarApplication application(argc, argv);
     RunningWorkbench workbench(options_for_this_program(application));

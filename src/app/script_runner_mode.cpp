@@ -14,10 +14,8 @@ constexpr char run_script_switch[] = "--brelvik-run-script";
 } // namespace
 
 std::optional<int> frozen_script_runner_bootstrap(int argc, char** argv, bool packaged) {
-    if (!packaged || argc < 3 || !argv)
-        return std::nullopt;
-    if (QByteArrayView(argv[1]) != QByteArrayView(run_script_switch))
-        return std::nullopt;
+    if (!packaged || argc < 3 || !argv) return std::nullopt;
+    if (QByteArrayView(argv[1]) != QByteArrayView(run_script_switch)) return std::nullopt;
     // Relative to the working folder as it is; no symlink resolving, so sys.argv[0] reads as given.
     const QString script = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[2]));
     QStringList arguments;

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::string url(const QString& text) { return text.toStdString(); }
+std::string url(const QString& text) {
+    return text.toStdString();
+}
 
 const Json& defaults() {
     static const Json value = default_ui_settings();
@@ -64,11 +66,9 @@ Json default_ui_settings() {
 
 Json merge_ui_settings(const Json& stored) {
     Json merged = default_ui_settings();
-    if (!stored.is_object())
-        return merged;
+    if (!stored.is_object()) return merged;
     for (const auto& [key, value] : stored.items()) {
-        if (key != "console_colours")
-            merged[key] = value;
+        if (key != "console_colours") merged[key] = value;
     }
     const auto colours = stored.find("console_colours");
     if (colours != stored.end() && colours->is_object()) {
@@ -88,15 +88,13 @@ void save_ui_settings(const AppPaths& paths, const Json& settings, OsFamily os) 
 
 bool setting_bool(const Json& settings, const char* key) {
     const auto found = settings.find(key);
-    if (found != settings.end() && found->is_boolean())
-        return found->get<bool>();
+    if (found != settings.end() && found->is_boolean()) return found->get<bool>();
     return defaults().value(key, false);
 }
 
 qint64 setting_int(const Json& settings, const char* key) {
     const auto found = settings.find(key);
-    if (found != settings.end() && found->is_number_integer())
-        return found->get<qint64>();
+    if (found != settings.end() && found->is_number_integer()) return found->get<qint64>();
     // A whole number written as 300.0 still counts; any other type falls back.
     if (found != settings.end() && found->is_number_float()) {
         const double number = found->get<double>();
@@ -120,9 +118,9 @@ QString setting_theme(const Json& settings) {
 
 std::optional<QString> stored_console_colour(const Json& settings, const QString& key) {
     const auto colours = settings.find("console_colours");
-    const Json& table = colours != settings.end() && colours->is_object() ? *colours : default_console_colours();
+    const Json& table =
+        colours != settings.end() && colours->is_object() ? *colours : default_console_colours();
     const auto found = table.find(key.toStdString());
-    if (found == table.end() || !found->is_string())
-        return std::nullopt;
+    if (found == table.end() || !found->is_string()) return std::nullopt;
     return QString::fromStdString(found->get<std::string>());
 }

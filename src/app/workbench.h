@@ -15,7 +15,7 @@
 // The program's state for one run, and the services every controller reaches it through.
 // Lives on the GUI thread; workers never touch it.
 class Workbench final {
-public:
+  public:
     Workbench(HostSystem host, RunMode mode, QString assets_dir, Dialogs& dialogs, DesktopShell& shell,
               PythonRuntime& python);
 
@@ -47,6 +47,6 @@ public:
     int editor_font_size = 12;
 
     void load_stored_records();
-    void save_ui_settings() const;    // throws OperationFailure
-    void save_build_history() const;  // throws OperationFailure
+    void save_ui_settings() const;   // throws OperationFailure
+    void save_build_history() const; // throws OperationFailure
 };

@@ -10,8 +10,16 @@ namespace {
 
 bool is_line_break(char16_t c) {
     switch (c) {
-    case 0x0a: case 0x0b: case 0x0c: case 0x0d: case 0x1c: case 0x1d: case 0x1e:
-    case 0x85: case 0x2028: case 0x2029:
+    case 0x0a:
+    case 0x0b:
+    case 0x0c:
+    case 0x0d:
+    case 0x1c:
+    case 0x1d:
+    case 0x1e:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
         return true;
     default:
         return false;
@@ -20,12 +28,10 @@ bool is_line_break(char16_t c) {
 
 // Python's idea of white space, which differs from QChar::isSpace() (it includes \x1c-\x1f).
 bool is_python_space(char16_t c) {
-    if (c <= 0x20)
-        return c == 0x20 || (c >= 0x09 && c <= 0x0d) || (c >= 0x1c && c <= 0x1f);
-    if (c < 0x85)
-        return false;
-    return c == 0x85 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x2028
-        || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+    if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0d) || (c >= 0x1c && c <= 0x1f);
+    if (c < 0x85) return false;
+    return c == 0x85 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
 }
 
 QStringView rstripped(QStringView line) {
@@ -45,8 +51,7 @@ QStringView stripped(QStringView line) {
 
 // Calls visit(line) for each line as str.splitlines() cuts them: the break is not part of the line,
 // "\r\n" is one break, and a break at the very end opens no further line.
-template <typename Visit>
-void for_each_line(QStringView text, Visit&& visit) {
+template <typename Visit> void for_each_line(QStringView text, Visit&& visit) {
     const qsizetype size = text.size();
     qsizetype start = 0;
     qsizetype i = 0;
@@ -60,8 +65,7 @@ void for_each_line(QStringView text, Visit&& visit) {
         i += (c == u'\r' && i + 1 < size && text[i + 1] == u'\n') ? 2 : 1;
         start = i;
     }
-    if (start < size)
-        visit(text.sliced(start));
+    if (start < size) visit(text.sliced(start));
 }
 
 bool is_blank(QStringView text) {
@@ -84,8 +88,7 @@ CodeCounts analyse_editor_code(const QString& code) {
             ++counts.blank_or_comment;
         } else if (in_string) {
             ++counts.blank_or_comment;
-            if (line.contains(opening_quote))
-                in_string = false;
+            if (line.contains(opening_quote)) in_string = false;
         } else if (line.startsWith(double_quotes) || line.startsWith(single_quotes)) {
             ++counts.blank_or_comment;
             const QStringView quote = line.first(3);
@@ -104,15 +107,13 @@ CodeCounts analyse_editor_code(const QString& code) {
 }
 
 QString estimated_build_text(const QString& code, std::optional<double> estimate_seconds) {
-    if (is_blank(code))
-        return QString(QChar(0x2014));
+    if (is_blank(code)) return QString(QChar(0x2014));
     double seconds = 0;
     if (estimate_seconds && std::isfinite(*estimate_seconds))
         seconds = std::max(8.0, std::trunc(*estimate_seconds));
     else
         seconds = std::max(8, 8 + analyse_editor_code(code).code_lines / 35);
-    if (seconds < 60)
-        return QStringLiteral("about %1 sec").arg(static_cast<int>(seconds));
+    if (seconds < 60) return QStringLiteral("about %1 sec").arg(static_cast<int>(seconds));
     // nearbyint rounds halves to even under the default rounding mode, as Python's round() does.
     const double minutes = std::max(1.0, std::nearbyint(seconds / 60.0));
     return QStringLiteral("about %1 min").arg(QString::number(minutes, 'f', 0));
@@ -123,13 +124,16 @@ QString replace_smart_quotes(const QString& text) {
     result.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case 0x201c: case 0x201d:
+        case 0x201c:
+        case 0x201d:
             result += u'"';
             break;
-        case 0x2018: case 0x2019:
+        case 0x2018:
+        case 0x2019:
             result += u'\'';
             break;
-        case 0x2013: case 0x2014:
+        case 0x2013:
+        case 0x2014:
             result += u'-';
             break;
         case 0x2026:
@@ -150,8 +154,7 @@ CleanupResult fix_blank_lines_and_spaces_text(const QString& text) {
     bool first = true;
     for_each_line(text, [&](QStringView line) {
         const QStringView kept = rstripped(line);
-        if (kept.size() != line.size())
-            changed = true;
+        if (kept.size() != line.size()) changed = true;
         if (kept.isEmpty()) {
             ++blank_run;
             if (blank_run > 2) {
@@ -161,8 +164,7 @@ CleanupResult fix_blank_lines_and_spaces_text(const QString& text) {
         } else {
             blank_run = 0;
         }
-        if (!first)
-            joined += u'\n';
+        if (!first) joined += u'\n';
         joined += kept;
         first = false;
     });
@@ -180,13 +182,11 @@ CleanupResult fix_blank_lines_and_spaces_text(const QString& text) {
 
 QList<QPair<int, int>> find_literal_matches(const QString& text, const QString& query) {
     QList<QPair<int, int>> matches;
-    if (query.isEmpty())
-        return matches;
+    if (query.isEmpty()) return matches;
     qsizetype from = 0;
     while (true) {
         const qsizetype at = text.indexOf(query, from, Qt::CaseInsensitive);
-        if (at < 0)
-            break;
+        if (at < 0) break;
         from = at + query.size();
         matches.append({static_cast<int>(at), static_cast<int>(from)});
     }
@@ -196,10 +196,8 @@ QList<QPair<int, int>> find_literal_matches(const QString& text, const QString& 
 QString replace_all_literal(const QString& text, const QString& query, const QString& replacement,
                             int* count) {
     const QList<QPair<int, int>> matches = find_literal_matches(text, query);
-    if (count)
-        *count = static_cast<int>(matches.size());
-    if (matches.isEmpty())
-        return text;
+    if (count) *count = static_cast<int>(matches.size());
+    if (matches.isEmpty()) return text;
     QString result;
     result.reserve(text.size() + matches.size() * (replacement.size() - query.size()));
     qsizetype copied = 0;

@@ -25,16 +25,13 @@ bool is_indent_char(QChar c) {
 }
 
 void set_colour_if_valid(QPalette& palette, QPalette::ColorRole role, const QColor& colour) {
-    if (colour.isValid())
-        palette.setColor(role, colour);
+    if (colour.isValid()) palette.setColor(role, colour);
 }
 
 QTextCharFormat selection_format(const QColor& background, const QColor& text) {
     QTextCharFormat format;
-    if (background.isValid())
-        format.setBackground(background);
-    if (text.isValid())
-        format.setForeground(text);
+    if (background.isValid()) format.setBackground(background);
+    if (text.isValid()) format.setForeground(text);
     return format;
 }
 
@@ -43,7 +40,7 @@ QTextCharFormat selection_format(const QColor& background, const QColor& text) {
 // The column of line numbers. It lives outside the editor, in the caller's layout, and asks the
 // editor to paint it, as only the editor knows which blocks are on screen.
 class LineNumberArea final : public QWidget {
-public:
+  public:
     explicit LineNumberArea(CodeEditor* editor) : m_editor(editor) {
         setObjectName(QStringLiteral("line_numbers"));
         setAccessibleName(QStringLiteral("Line numbers"));
@@ -51,18 +48,17 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override { m_editor->paint_line_numbers(event); }
     // The wheel over the numbers scrolls the text beside them.
     void wheelEvent(QWheelEvent* event) override { QCoreApplication::sendEvent(m_editor->viewport(), event); }
 
-private:
+  private:
     CodeEditor* m_editor;
 };
 
 CodeEditor::CodeEditor(QWidget* parent)
-    : QPlainTextEdit(parent),
-      m_line_numbers(new LineNumberArea(this)),
+    : QPlainTextEdit(parent), m_line_numbers(new LineNumberArea(this)),
       m_highlighter(new PythonHighlighter(document(), this)) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
@@ -76,8 +72,7 @@ CodeEditor::CodeEditor(QWidget* parent)
     connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::update_line_number_area);
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] {
         update_line_number_width();
-        if (m_line_numbers)
-            m_line_numbers->update();
+        if (m_line_numbers) m_line_numbers->update();
     });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         refresh_current_line();
@@ -88,8 +83,7 @@ CodeEditor::CodeEditor(QWidget* parent)
     connect(document(), &QTextDocument::contentsChange, this, [this] { m_window_stale = true; });
     connect(&m_blink, &QTimer::timeout, this, [this] {
         m_cursor_shown = !m_cursor_shown;
-        if (!hasFocus())
-            m_blink.stop();
+        if (!hasFocus()) m_blink.stop();
         viewport()->update(insertion_cursor_rect().united(m_painted_cursor));
     });
 
@@ -117,8 +111,7 @@ int CodeEditor::line_count() const {
 
 void CodeEditor::set_editor_font(const QFont& font) {
     setFont(font);
-    if (m_line_numbers)
-        m_line_numbers->setFont(font);
+    if (m_line_numbers) m_line_numbers->setFont(font);
 }
 
 void CodeEditor::changeEvent(QEvent* event) {
@@ -140,8 +133,7 @@ void CodeEditor::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(indent_unit));
         update_line_number_width();
-        if (m_line_numbers)
-            m_line_numbers->update();
+        if (m_line_numbers) m_line_numbers->update();
         report_visible_blocks();
     }
 }
@@ -153,8 +145,7 @@ void CodeEditor::set_colours(const EditorColours& colours) {
     apply_palette();
     m_highlighter->set_night(colours.night);
     refresh_extra_selections();
-    if (m_line_numbers)
-        m_line_numbers->update();
+    if (m_line_numbers) m_line_numbers->update();
     viewport()->update();
 }
 
@@ -175,9 +166,8 @@ void CodeEditor::set_found_ranges(const QList<QPair<int, int>>& ranges) {
         QTextCursor cursor(document());
         cursor.setPosition(std::clamp(start, 0, last));
         cursor.setPosition(std::clamp(end, 0, last), QTextCursor::KeepAnchor);
-        if (!m_found.isEmpty()
-            && (cursor.selectionStart() < m_found.last().selectionStart()
-                || cursor.selectionEnd() < m_found.last().selectionEnd()))
+        if (!m_found.isEmpty() && (cursor.selectionStart() < m_found.last().selectionStart() ||
+                                   cursor.selectionEnd() < m_found.last().selectionEnd()))
             m_found_in_order = false;
         m_found.append(cursor);
     }
@@ -196,16 +186,14 @@ QList<QPair<int, int>> CodeEditor::found_ranges() const {
 
 void CodeEditor::set_current_found(int index) {
     const int current = index >= 0 && index < m_found.size() ? index : -1;
-    if (current == m_current_found)
-        return;
+    if (current == m_current_found) return;
     m_current_found = current;
     refresh_extra_selections();
     refresh_selection_colours();
 }
 
 void CodeEditor::clear_found() {
-    if (m_found.isEmpty())
-        return;
+    if (m_found.isEmpty()) return;
     m_found.clear();
     m_current_found = -1;
     refresh_extra_selections();
@@ -227,8 +215,7 @@ void CodeEditor::refresh_extra_selections() {
     m_selections.clear();
 
     QTextEdit::ExtraSelection line;
-    if (m_colours.current_line.isValid())
-        line.format.setBackground(m_colours.current_line);
+    if (m_colours.current_line.isValid()) line.format.setBackground(m_colours.current_line);
     line.format.setProperty(QTextFormat::FullWidthSelection, true);
     line.cursor = QTextCursor(textCursor().block());
     m_selections.append(line);
@@ -240,12 +227,10 @@ void CodeEditor::refresh_extra_selections() {
                                  [](const QTextCursor& c, int at) { return c.selectionEnd() < at; });
     for (; match != m_found.cend(); ++match) {
         if (match->selectionStart() > to) {
-            if (m_found_in_order)
-                break;
+            if (m_found_in_order) break;
             continue;
         }
-        if (match->selectionEnd() >= from)
-            m_selections.append({*match, found});
+        if (match->selectionEnd() >= from) m_selections.append({*match, found});
     }
     if (m_current_found >= 0) {
         const QTextCharFormat current =
@@ -262,8 +247,7 @@ void CodeEditor::refresh_current_line() {
     }
     const QTextBlock block = textCursor().block();
     QTextCursor& line = m_selections.first().cursor;
-    if (line.position() == block.position() && line.block() == block)
-        return;
+    if (line.position() == block.position() && line.block() == block) return;
     line = QTextCursor(block);
     setExtraSelections(m_selections);
 }
@@ -275,11 +259,10 @@ void CodeEditor::refresh_selection_colours() {
     if (m_current_found >= 0) {
         const QTextCursor& found = m_found.at(m_current_found);
         const QTextCursor cursor = textCursor();
-        current = cursor.hasSelection() && cursor.selectionStart() == found.selectionStart()
-                  && cursor.selectionEnd() == found.selectionEnd();
+        current = cursor.hasSelection() && cursor.selectionStart() == found.selectionStart() &&
+                  cursor.selectionEnd() == found.selectionEnd();
     }
-    if (current == m_selection_is_current_found)
-        return;
+    if (current == m_selection_is_current_found) return;
     m_selection_is_current_found = current;
     apply_palette();
 }
@@ -313,11 +296,11 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
             edit.insertText(indent_unit);
             setTextCursor(edit);
         }
-    } else if ((key == Qt::Key_Backtab && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier)
-               || (key == Qt::Key_Tab && modifiers == Qt::ShiftModifier)) {
+    } else if ((key == Qt::Key_Backtab && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) ||
+               (key == Qt::Key_Tab && modifiers == Qt::ShiftModifier)) {
         shift_lines(false);
-    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter)
-               && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+               (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
         insert_newline_with_indent();
     } else {
         QPlainTextEdit::keyPressEvent(event);
@@ -359,8 +342,7 @@ void CodeEditor::shift_lines(bool indent) {
     QTextBlock last = document()->findBlock(cursor.selectionEnd());
     const bool several_lines = first != last;
     const bool ends_at_line_start = several_lines && cursor.selectionEnd() == last.position();
-    if (ends_at_line_start)
-        last = last.previous();
+    if (ends_at_line_start) last = last.previous();
 
     QTextCursor edit(document());
     edit.beginEditBlock();
@@ -387,8 +369,7 @@ void CodeEditor::shift_lines(bool indent) {
                 changed = true;
             }
         }
-        if (block == last)
-            break;
+        if (block == last) break;
     }
     {
         // An edit block that changed nothing would still report a text change on its end.
@@ -436,19 +417,16 @@ void CodeEditor::insertFromMimeData(const QMimeData* source) {
 
 void CodeEditor::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
-    if (m_line_numbers)
-        m_line_numbers->update();
+    if (m_line_numbers) m_line_numbers->update();
     report_visible_blocks();
 }
 
 void CodeEditor::paintEvent(QPaintEvent* event) {
     QPlainTextEdit::paintEvent(event);
     m_painted_cursor = QRect();
-    if (!m_cursor_shown || !hasFocus() || isReadOnly())
-        return;
+    if (!m_cursor_shown || !hasFocus() || isReadOnly()) return;
     const QRect rect = insertion_cursor_rect();
-    if (!rect.intersects(event->rect()))
-        return;
+    if (!rect.intersects(event->rect())) return;
     QPainter painter(viewport());
     painter.fillRect(rect, m_colours.insert.isValid() ? m_colours.insert : palette().color(QPalette::Text));
     m_painted_cursor = rect;
@@ -473,8 +451,7 @@ void CodeEditor::restart_cursor_blink() {
 }
 
 void CodeEditor::update_line_number_width() {
-    if (!m_line_numbers)
-        return;
+    if (!m_line_numbers) return;
     int digits = 1;
     for (int count = std::max(1, line_count()); count >= 10; count /= 10)
         ++digits;
@@ -526,8 +503,7 @@ void CodeEditor::paint_line_numbers(QPaintEvent* event) {
     const int offset = line_number_offset();
     const QRect text_rows(0, offset, m_line_numbers->width(), viewport()->height());
     const QRect area = event->rect().intersected(text_rows);
-    if (area.isEmpty())
-        return;
+    if (area.isEmpty()) return;
     painter.setClipRect(area);
     painter.setFont(font());
     painter.setPen(m_colours.line_text.isValid() ? m_colours.line_text : palette().color(QPalette::Text));
@@ -554,8 +530,7 @@ constexpr qsizetype LOAD_PIECE = 32 * 1024;
 
 // The length of the next piece: up to the line break at or after `size`, or the rest.
 qsizetype piece_length(const QString& text, qsizetype from, qsizetype size) {
-    if (text.size() - from <= size)
-        return text.size() - from;
+    if (text.size() - from <= size) return text.size() - from;
     const qsizetype line_end = text.indexOf(QLatin1Char('\n'), from + size);
     return line_end < 0 ? text.size() - from : line_end + 1 - from;
 }
@@ -585,8 +560,7 @@ void CodeEditor::append_piece(qsizetype length) {
     end.movePosition(QTextCursor::End);
     end.insertText(m_pending_text.mid(m_pending_from, length));
     m_pending_from += length;
-    if (m_pending_from < m_pending_text.size())
-        return;
+    if (m_pending_from < m_pending_text.size()) return;
     m_pending_text.clear();
     m_pending_from = 0;
     setReadOnly(false);
@@ -596,14 +570,11 @@ void CodeEditor::append_piece(qsizetype length) {
 }
 
 void CodeEditor::load_next_piece() {
-    if (!loading())
-        return;
+    if (!loading()) return;
     append_piece(piece_length(m_pending_text, m_pending_from, LOAD_PIECE));
-    if (loading())
-        QTimer::singleShot(0, this, &CodeEditor::load_next_piece);
+    if (loading()) QTimer::singleShot(0, this, &CodeEditor::load_next_piece);
 }
 
 void CodeEditor::finish_loading() {
-    if (loading())
-        append_piece(m_pending_text.size() - m_pending_from);
+    if (loading()) append_piece(m_pending_text.size() - m_pending_from);
 }

@@ -14,15 +14,15 @@ class PythonHighlighter;
 struct EditorColours {
     QColor background;
     QColor text;
-    QColor insert;         // the insertion cursor
+    QColor insert; // the insertion cursor
     QColor line_background;
     QColor line_text;
-    QColor current_line;   // the subtle mark of the line holding the cursor
+    QColor current_line; // the subtle mark of the line holding the cursor
     QColor found_background;
     QColor found_text;
     QColor current_found_background;
     QColor current_found_text;
-    bool night = false;    // syntax colours for a dark background
+    bool night = false; // syntax colours for a dark background
 };
 
 // The code editor: plain text that never wraps, with a painted line-number column beside it,
@@ -30,7 +30,7 @@ struct EditorColours {
 // Highlighting and marks never change the text, the modified flag or the undo history.
 class CodeEditor final : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit CodeEditor(QWidget* parent = nullptr);
     ~CodeEditor() override;
 
@@ -57,14 +57,14 @@ public:
     void set_current_found(int index); // -1: none
     void clear_found();
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void key_released();
     void mouse_released();
     void pasted();
     void focus_gained();
     void loading_finished();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -75,7 +75,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     friend class LineNumberArea;
     void paint_line_numbers(QPaintEvent* event);
     void update_line_number_area(const QRect& rect, int dy);

@@ -10,8 +10,7 @@
 // spaces into plain ones, which changes what a script means.)
 inline QString editor_plain_text(QPlainTextEdit* editor) {
     // A large text still arriving is put in place first: callers see the whole of it.
-    if (auto* code = qobject_cast<CodeEditor*>(editor))
-        code->finish_loading();
+    if (auto* code = qobject_cast<CodeEditor*>(editor)) code->finish_loading();
     QString text = editor->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));

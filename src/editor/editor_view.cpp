@@ -34,10 +34,10 @@ QString editor_text(QPlainTextEdit* editor) {
 
 // Right or middle button on a widget opens its menu at the pointer.
 class ContextMenuTrigger final : public QObject {
-public:
+  public:
     ContextMenuTrigger(QWidget* widget, QMenu* menu) : QObject(widget), m_widget(widget), m_menu(menu) {}
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::ContextMenu) {
             show(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -51,7 +51,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     void show(const QPoint& where) {
         m_widget->setFocus(Qt::PopupFocusReason);
         m_menu->popup(where);
@@ -104,17 +104,20 @@ void EditorView::wire() {
     });
     editor->viewport()->installEventFilter(this);
     // Text replaced by a command rather than typed refreshes the bar on the same debounce.
-    connect(editor->document(), &QTextDocument::contentsChanged, this, &EditorView::schedule_editor_statistics);
+    connect(editor->document(), &QTextDocument::contentsChanged, this,
+            &EditorView::schedule_editor_statistics);
 
-    for (QWidget* widget : {static_cast<QWidget*>(editor), static_cast<QWidget*>(m_views.output_area),
-                            static_cast<QWidget*>(m_views.find_entry), static_cast<QWidget*>(m_views.replace_entry)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(editor), static_cast<QWidget*>(m_views.output_area),
+          static_cast<QWidget*>(m_views.find_entry), static_cast<QWidget*>(m_views.replace_entry)})
         attach_context_menu(widget, make_context_menu(widget));
     apply_font();
     update_editor_statistics();
 }
 
 QString EditorView::get_editor_code() const {
-    return replace_smart_quotes(without_trailing_white_space(editor_text(m_views.text_area)) + QLatin1Char('\n'));
+    return replace_smart_quotes(without_trailing_white_space(editor_text(m_views.text_area)) +
+                                QLatin1Char('\n'));
 }
 
 QString EditorView::get_clipboard_text() const {
@@ -124,8 +127,7 @@ QString EditorView::get_clipboard_text() const {
 
 void EditorView::set_clipboard_text(const QString& data) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return;
+    if (!clipboard) return;
     clipboard->clear();
     clipboard->setText(data);
     QCoreApplication::processEvents(); // the clipboard owns the text at once
@@ -146,8 +148,7 @@ void EditorView::clear_all() {
     QTextCursor cursor(m_views.text_area->document());
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText(); // one step that Undo brings back
-    if (set_project_dirty)
-        set_project_dirty();
+    if (set_project_dirty) set_project_dirty();
     update_line_numbers();
     console_write(m_views.output_area, QStringLiteral("Main editor cleared.\n"));
 }
@@ -191,7 +192,8 @@ void EditorView::clear_output() {
 void EditorView::copy_output() {
     const QString text = without_trailing_white_space(m_views.output_area->toPlainText());
     if (text.isEmpty()) {
-        m_workbench.dialogs.show_information(QStringLiteral("Copy Output"), QStringLiteral("Output / Console is empty."));
+        m_workbench.dialogs.show_information(QStringLiteral("Copy Output"),
+                                             QStringLiteral("Output / Console is empty."));
         return;
     }
     set_clipboard_text(text);
@@ -221,18 +223,19 @@ void EditorView::fix_smart_quotes_in_editor() {
 void EditorView::fix_blank_lines_and_spaces() {
     const CleanupResult result = fix_blank_lines_and_spaces_text(editor_text(m_views.text_area));
     replace_whole_text(result.text); // always, so the project counts as modified
-    console_write(m_views.output_area, result.changed ? QStringLiteral("Blank lines and trailing spaces cleaned.\n")
-                                                      : QStringLiteral("No blank line / trailing space problems found.\n"));
+    console_write(m_views.output_area,
+                  result.changed ? QStringLiteral("Blank lines and trailing spaces cleaned.\n")
+                                 : QStringLiteral("No blank line / trailing space problems found.\n"));
     update_line_numbers();
 }
 
 void EditorView::update_editor_statistics() {
-    if (m_views.text_area->loading())
-        return; // counted once the whole text is in
+    if (m_views.text_area->loading()) return; // counted once the whole text is in
     const QString code = editor_text(m_views.text_area);
     const CodeCounts counts = analyse_editor_code(code);
-    const QString project = m_workbench.current_file.isEmpty() ? QStringLiteral("Unsaved project")
-                                                                : QFileInfo(m_workbench.current_file).fileName();
+    const QString project = m_workbench.current_file.isEmpty()
+                                ? QStringLiteral("Unsaved project")
+                                : QFileInfo(m_workbench.current_file).fileName();
     std::optional<double> estimate;
     if (estimate_build_seconds) {
         try {
@@ -242,8 +245,9 @@ void EditorView::update_editor_statistics() {
         }
     }
     m_views.editor_stats_label->setText(
-        QStringLiteral("Project: %1   |   Total lines: %2   |   Code lines: %3   |   Blank/comments: %4   |   "
-                       "Estimated build: %5")
+        QStringLiteral(
+            "Project: %1   |   Total lines: %2   |   Code lines: %3   |   Blank/comments: %4   |   "
+            "Estimated build: %5")
             .arg(project)
             .arg(counts.total)
             .arg(counts.code_lines)
@@ -263,8 +267,9 @@ void EditorView::update_editor_watermark() {
         return;
     }
     const bool day = m_workbench.current_theme != QLatin1String("night");
-    watermark->setText(QStringLiteral("Welcome to Brelvik Tessellar\n\nPaste your working Python code here and create "
-                                      "a packaged Windows application in minutes."));
+    watermark->setText(
+        QStringLiteral("Welcome to Brelvik Tessellar\n\nPaste your working Python code here and create "
+                       "a packaged Windows application in minutes."));
     watermark->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; }")
                                  .arg(m_views.text_area->palette().color(QPalette::Base).name(),
                                       day ? QStringLiteral("#64748b") : QStringLiteral("#94a3b8")));
@@ -295,8 +300,7 @@ void EditorView::hide_editor_watermark() {
 }
 
 void EditorView::update_line_numbers() {
-    if (m_views.line_numbers)
-        m_views.line_numbers->update();
+    if (m_views.line_numbers) m_views.line_numbers->update();
 }
 
 QMenu* EditorView::make_context_menu(QWidget* widget) {
@@ -329,13 +333,17 @@ QMenu* EditorView::make_context_menu(QWidget* widget) {
     if (widget == m_views.text_area) {
         menu->addSeparator();
         QMenu* ai = menu->addMenu(QStringLiteral("AI Clipboard Tools"));
-        add_command_action(m_views, ai, QStringLiteral("Copy Selection for AI"), QStringLiteral("copy_selected_code_for_ai"));
+        add_command_action(m_views, ai, QStringLiteral("Copy Selection for AI"),
+                           QStringLiteral("copy_selected_code_for_ai"));
         add_command_action(m_views, ai, QStringLiteral("Copy Current Script for AI"),
                            QStringLiteral("copy_current_script_for_ai"));
         ai->addSeparator();
-        add_command_action(m_views, ai, QStringLiteral("Copy Explain Prompt"), QStringLiteral("copy_ai_prompt:explain"));
-        add_command_action(m_views, ai, QStringLiteral("Copy Improve Prompt"), QStringLiteral("copy_ai_prompt:improve"));
-        add_command_action(m_views, ai, QStringLiteral("Copy Find Bugs Prompt"), QStringLiteral("copy_ai_prompt:bugs"));
+        add_command_action(m_views, ai, QStringLiteral("Copy Explain Prompt"),
+                           QStringLiteral("copy_ai_prompt:explain"));
+        add_command_action(m_views, ai, QStringLiteral("Copy Improve Prompt"),
+                           QStringLiteral("copy_ai_prompt:improve"));
+        add_command_action(m_views, ai, QStringLiteral("Copy Find Bugs Prompt"),
+                           QStringLiteral("copy_ai_prompt:bugs"));
         add_command_action(m_views, ai, QStringLiteral("Copy Add Comments Prompt"),
                            QStringLiteral("copy_ai_prompt:comments"));
         ai->addSeparator();
@@ -356,6 +364,5 @@ void EditorView::attach_context_menu(QWidget* widget, QMenu* menu) {
     menu->setObjectName(widget->objectName() + QStringLiteral("_context_menu"));
     auto* trigger = new ContextMenuTrigger(widget, menu);
     widget->installEventFilter(trigger);
-    if (auto* text = qobject_cast<QPlainTextEdit*>(widget))
-        text->viewport()->installEventFilter(trigger);
+    if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) text->viewport()->installEventFilter(trigger);
 }

@@ -19,7 +19,7 @@ struct MainWindowViews;
 // right-click menus.
 class EditorView final : public QObject {
     Q_OBJECT
-public:
+  public:
     EditorView(Workbench& workbench, MainWindow& window, OperationTimer& timer);
 
     void wire();
@@ -55,10 +55,10 @@ public:
     std::function<void()> set_project_dirty;
     std::function<std::optional<double>()> estimate_build_seconds;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void place_watermark();
     void replace_whole_text(const QString& text); // one undo step
     void attach_context_menu(QWidget* widget, QMenu* menu);

@@ -19,17 +19,17 @@ namespace {
 
 // Escape in the find box clears the search and then goes on to the box's own handling.
 class EscapeClears final : public QObject {
-public:
+  public:
     EscapeClears(QObject* parent, FindReplace& find) : QObject(parent), m_find(find) {}
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
             m_find.clear_find();
         return false;
     }
 
-private:
+  private:
     FindReplace& m_find;
 };
 
@@ -60,15 +60,15 @@ void FindReplace::wire() {
 }
 
 void FindReplace::focus_find_box() {
-    if (!m_views.button_frame2->isVisible())
-        m_views.button_frame2->show();
+    if (!m_views.button_frame2->isVisible()) m_views.button_frame2->show();
     m_views.find_entry->setFocus();
     m_views.find_entry->selectAll();
 }
 
 void FindReplace::update_find_status(int total) {
-    m_views.find_status_label->setText(total <= 0 ? QStringLiteral("No matches")
-                                                  : QStringLiteral("%1 of %2").arg(m_find_index + 1).arg(total));
+    m_views.find_status_label->setText(total <= 0
+                                           ? QStringLiteral("No matches")
+                                           : QStringLiteral("%1 of %2").arg(m_find_index + 1).arg(total));
 }
 
 bool FindReplace::select_found_match(int index) {
@@ -111,27 +111,23 @@ void FindReplace::find_all() {
 }
 
 bool FindReplace::query_missing() {
-    if (!m_views.find_entry->text().isEmpty())
-        return false;
+    if (!m_views.find_entry->text().isEmpty()) return false;
     focus_find_box();
     return true;
 }
 
 void FindReplace::find_next() {
-    if (query_missing())
-        return;
+    if (query_missing()) return;
     if (m_views.text_area->found_ranges().isEmpty()) {
         find_all();
-        if (m_views.text_area->found_ranges().isEmpty())
-            return;
+        if (m_views.text_area->found_ranges().isEmpty()) return;
     }
     // Next keeps the highlighted matches of the last search, even when the box has changed since.
     select_found_match(m_find_index + 1);
 }
 
 void FindReplace::replace_next() {
-    if (query_missing())
-        return;
+    if (query_missing()) return;
     CodeEditor* editor = m_views.text_area;
     const QString replacement = m_views.replace_entry->text();
     if (editor->found_ranges().isEmpty()) {
@@ -158,8 +154,7 @@ void FindReplace::replace_next() {
 }
 
 void FindReplace::replace_all() {
-    if (query_missing())
-        return;
+    if (query_missing()) return;
     CodeEditor* editor = m_views.text_area;
     const QString query = m_views.find_entry->text();
     const QString replacement = m_views.replace_entry->text();
@@ -201,8 +196,9 @@ void FindReplace::clear_find() {
 
 void FindReplace::flash_find_box(const QString& colour) {
     QLineEdit* box = m_views.find_entry;
-    const QString previous = box->property("unflashed_style").isValid() ? box->property("unflashed_style").toString()
-                                                                         : box->styleSheet();
+    const QString previous = box->property("unflashed_style").isValid()
+                                 ? box->property("unflashed_style").toString()
+                                 : box->styleSheet();
     box->setProperty("unflashed_style", previous);
     box->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; }").arg(colour));
     QTimer::singleShot(FIND_FLASH_MS, box, [box] {
@@ -212,6 +208,5 @@ void FindReplace::flash_find_box(const QString& colour) {
 }
 
 void FindReplace::refresh_line_numbers() {
-    if (m_views.line_numbers)
-        m_views.line_numbers->update();
+    if (m_views.line_numbers) m_views.line_numbers->update();
 }

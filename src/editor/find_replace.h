@@ -10,7 +10,7 @@ struct MainWindowViews;
 // The find and replace row: literal, case-insensitive matches, all highlighted, one current.
 class FindReplace final : public QObject {
     Q_OBJECT
-public:
+  public:
     FindReplace(Workbench& workbench, MainWindow& window);
 
     void wire();
@@ -27,7 +27,7 @@ public:
 
     int find_index() const { return m_find_index; }
 
-private:
+  private:
     bool query_missing(); // shows the row and returns true when the find box is empty
     void refresh_line_numbers();
 

@@ -48,15 +48,13 @@ QString absolute_folder_of(const QString& path) {
     return QFileInfo(path).absolutePath();
 }
 
-
 // Python's os.path.splitext on a file name: the last extension with its dot; leading dots belong to the name.
 std::pair<QString, QString> split_extension(const QString& name) {
     qsizetype first_non_dot = 0;
     while (first_non_dot < name.size() && name.at(first_non_dot) == QLatin1Char('.'))
         ++first_non_dot;
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < first_non_dot)
-        return {name, QString()};
+    if (dot < first_non_dot) return {name, QString()};
     return {name.left(dot), name.mid(dot)};
 }
 
@@ -101,13 +99,11 @@ QString utf8_failure(const QByteArray& bytes) {
             return utf8_failure_text(at, at + 1, lead, "invalid start byte");
         }
         for (int offset = 1; offset < length; ++offset) {
-            if (at + offset >= size)
-                return utf8_failure_text(at, size, lead, "unexpected end of data");
+            if (at + offset >= size) return utf8_failure_text(at, size, lead, "unexpected end of data");
             const unsigned char next = data[at + offset];
             const bool valid =
                 offset == 1 ? next >= second_low && next <= second_high : next >= 0x80 && next <= 0xBF;
-            if (!valid)
-                return utf8_failure_text(at, at + offset, lead, "invalid continuation byte");
+            if (!valid) return utf8_failure_text(at, at + offset, lead, "invalid continuation byte");
         }
         at += length;
     }
@@ -116,15 +112,12 @@ QString utf8_failure(const QByteArray& bytes) {
 
 // The file's text with CR LF and lone CR read as LF. Throws OperationFailure.
 QString read_project_text(const QString& path) {
-    if (QFileInfo(path).isDir())
-        throw os_failure(QStringLiteral("open the file"), path, EISDIR);
+    if (QFileInfo(path).isDir()) throw os_failure(QStringLiteral("open the file"), path, EISDIR);
     QFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        throw os_failure(QStringLiteral("open the file"), path, errno);
+    if (!file.open(QIODevice::ReadOnly)) throw os_failure(QStringLiteral("open the file"), path, errno);
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw os_failure(QStringLiteral("read the file"), path);
+    if (file.error() != QFileDevice::NoError) throw os_failure(QStringLiteral("read the file"), path);
 
     // Stateless: a sequence cut short at the end is an error, not a remainder waiting for more bytes.
     // A leading BOM stays in the text, so that saving gives the file back as it was.
@@ -144,10 +137,8 @@ QString read_project_text(const QString& path) {
 
 void make_folder(const QString& folder) {
     const QFileInfo info(folder);
-    if (info.isDir())
-        return;
-    if (info.exists())
-        throw os_failure(QStringLiteral("create the folder"), native(folder), EEXIST);
+    if (info.isDir()) return;
+    if (info.exists()) throw os_failure(QStringLiteral("create the folder"), native(folder), EEXIST);
     errno = 0;
     if (!QDir().mkpath(folder))
         throw os_failure(QStringLiteral("create the folder"), native(folder), errno ? errno : EACCES);
@@ -176,8 +167,7 @@ void empty_menu(QMenu* menu) {
     const QList<QAction*> actions = menu->actions();
     for (QAction* action : actions) {
         menu->removeAction(action);
-        if (action->parent() == menu)
-            action->deleteLater();
+        if (action->parent() == menu) action->deleteLater();
     }
 }
 
@@ -214,8 +204,7 @@ void ProjectFiles::wire(MainWindow& window) {
 }
 
 void ProjectFiles::call(const std::function<void()>& hook) {
-    if (hook)
-        hook();
+    if (hook) hook();
 }
 
 QString ProjectFiles::display_name() const {
@@ -239,12 +228,10 @@ void ProjectFiles::set_project_dirty(bool value) {
 }
 
 void ProjectFiles::editor_modified() {
-    if (m_replacing_text || m_window.views().text_area->loading())
-        return;
+    if (m_replacing_text || m_window.views().text_area->loading()) return;
     try {
         QPlainTextEdit* editor = m_window.views().text_area;
-        if (!editor || !editor->document()->isModified())
-            return;
+        if (!editor || !editor->document()->isModified()) return;
         set_project_dirty(true);
         call(reset_workflow_progress);
         // Cleared at once, so that the next edit raises a new notice.
@@ -286,8 +273,7 @@ void ProjectFiles::mark_saved() {
 }
 
 void ProjectFiles::new_file() {
-    if (!confirm_discard_or_save(QStringLiteral("start a new project")))
-        return;
+    if (!confirm_discard_or_save(QStringLiteral("start a new project"))) return;
     m_timer.reset_operation_timer(QStringLiteral("Ready"));
     m_workbench.current_file.clear();
     replace_editor_text(QString());
@@ -302,13 +288,11 @@ void ProjectFiles::new_file() {
 void ProjectFiles::open_file() {
     const QString path = m_workbench.dialogs.ask_open_file_name(QStringLiteral("Open"),
                                                                 current_project_folder(), script_filters());
-    if (!path.isEmpty())
-        open_path(path);
+    if (!path.isEmpty()) open_path(path);
 }
 
 void ProjectFiles::open_path(const QString& path) {
-    if (!confirm_discard_or_save(QStringLiteral("open another project")))
-        return;
+    if (!confirm_discard_or_save(QStringLiteral("open another project"))) return;
     m_timer.reset_operation_timer(QStringLiteral("Ready"));
     QString text;
     try {
@@ -325,8 +309,7 @@ void ProjectFiles::open_path(const QString& path) {
     console_write(m_window.views().output_area, QStringLiteral("Opened: %1\n").arg(path));
     update_header();
     call(after_text_replaced);
-    if (setting_bool(m_workbench.ui_settings, "auto_syntax_check_on_load"))
-        call(check_syntax_only);
+    if (setting_bool(m_workbench.ui_settings, "auto_syntax_check_on_load")) call(check_syntax_only);
 }
 
 void ProjectFiles::write_project_file(const QString& path) {
@@ -334,8 +317,7 @@ void ProjectFiles::write_project_file(const QString& path) {
 }
 
 bool ProjectFiles::save_file() {
-    if (m_workbench.current_file.isEmpty())
-        return save_file_as();
+    if (m_workbench.current_file.isEmpty()) return save_file_as();
     return save_to(m_workbench.current_file, QStringLiteral("Saved: %1\n"));
 }
 
@@ -345,8 +327,7 @@ bool ProjectFiles::save_file_as() {
     const QString path =
         m_workbench.dialogs.ask_save_file_name(QStringLiteral("Save As"), current_project_folder(),
                                                initial_name, QStringLiteral(".py"), script_filters());
-    if (path.isEmpty())
-        return false;
+    if (path.isEmpty()) return false;
     return save_to(path, QStringLiteral("Saved as: %1\n"));
 }
 
@@ -393,13 +374,10 @@ void ProjectFiles::rename_project() {
     const QString old_path = m_workbench.current_file;
     const std::optional<QString> answer = dialogs.ask_text(
         title, QStringLiteral("Enter the new project file name:"), QFileInfo(old_path).fileName());
-    if (!answer)
-        return;
+    if (!answer) return;
     QString new_name = answer->trimmed();
-    if (new_name.isEmpty())
-        return;
-    if (split_extension(QFileInfo(new_name).fileName()).second.isEmpty())
-        new_name += QStringLiteral(".py");
+    if (new_name.isEmpty()) return;
+    if (split_extension(QFileInfo(new_name).fileName()).second.isEmpty()) new_name += QStringLiteral(".py");
     const QString new_path = QDir(absolute_folder_of(old_path)).filePath(new_name);
     if (QDir::cleanPath(QFileInfo(new_path).absoluteFilePath()) ==
         QDir::cleanPath(QFileInfo(old_path).absoluteFilePath()))
@@ -411,9 +389,9 @@ void ProjectFiles::rename_project() {
     }
     try {
         // The file takes the editor's text before it moves, so the renamed project is what the user sees.
-        atomic_write_text(old_path,
-                          with_platform_line_ends(without_trailing_white_space(editor_text()) + QLatin1Char('\n'),
-                                                  m_workbench.host.os_family));
+        atomic_write_text(
+            old_path, with_platform_line_ends(without_trailing_white_space(editor_text()) + QLatin1Char('\n'),
+                                              m_workbench.host.os_family));
         QFile file(old_path);
         if (!file.rename(new_path))
             throw OperationFailure(
@@ -478,8 +456,7 @@ void ProjectFiles::fill_recent_entries(QMenu* menu) {
     add_heading(menu, QStringLiteral("Recent Files"));
     menu->addSeparator();
     add_heading(menu, QStringLiteral("Last Projects Opened"));
-    if (m_workbench.recent_files.isEmpty())
-        add_heading(menu, QStringLiteral("No last projects opened yet"));
+    if (m_workbench.recent_files.isEmpty()) add_heading(menu, QStringLiteral("No last projects opened yet"));
     int number = 0;
     for (const QString& path : m_workbench.recent_files) {
         QAction* entry = add_entry(menu, recent_project_label(++number, path), QStringLiteral("open_recent"));
@@ -552,6 +529,5 @@ void ProjectFiles::open_folder_path(const QString& path) {
     } catch (const std::exception& failure) {
         problem = describe_failure(failure).message;
     }
-    if (!problem.isEmpty())
-        m_workbench.dialogs.show_error(QStringLiteral("Open Folder"), problem);
+    if (!problem.isEmpty()) m_workbench.dialogs.show_error(QStringLiteral("Open Folder"), problem);
 }

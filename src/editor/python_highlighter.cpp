@@ -32,11 +32,12 @@ enum class Word { Keyword, Introducer, SoftKeyword, Builtin, Self };
 const std::unordered_map<std::u16string_view, Word>& words() {
     static const std::unordered_map<std::u16string_view, Word> table = [] {
         std::unordered_map<std::u16string_view, Word> map;
-        for (const char16_t* word : {u"False", u"None", u"True", u"and", u"as", u"assert", u"async",
-                                     u"await", u"break", u"continue", u"del", u"elif", u"else",
-                                     u"except", u"finally", u"for", u"from", u"global", u"if", u"import",
-                                     u"in", u"is", u"lambda", u"nonlocal", u"not", u"or", u"pass",
-                                     u"raise", u"return", u"try", u"while", u"with", u"yield"})
+        for (const char16_t* word :
+             {u"False",   u"None",   u"True",     u"and",    u"as",   u"assert", u"async",
+              u"await",   u"break",  u"continue", u"del",    u"elif", u"else",   u"except",
+              u"finally", u"for",    u"from",     u"global", u"if",   u"import", u"in",
+              u"is",      u"lambda", u"nonlocal", u"not",    u"or",   u"pass",   u"raise",
+              u"return",  u"try",    u"while",    u"with",   u"yield"})
             map.emplace(word, Word::Keyword);
         map.emplace(u"def", Word::Introducer);
         map.emplace(u"class", Word::Introducer);
@@ -44,23 +45,112 @@ const std::unordered_map<std::u16string_view, Word>& words() {
         map.emplace(u"case", Word::SoftKeyword);
         map.emplace(u"self", Word::Self);
         map.emplace(u"cls", Word::Self);
-        for (const char16_t* word :
-             {u"abs", u"all", u"any", u"ascii", u"bin", u"bool", u"breakpoint", u"bytearray", u"bytes",
-              u"callable", u"chr", u"classmethod", u"compile", u"complex", u"delattr", u"dict", u"dir",
-              u"divmod", u"enumerate", u"eval", u"exec", u"filter", u"float", u"format", u"frozenset",
-              u"getattr", u"globals", u"hasattr", u"hash", u"help", u"hex", u"id", u"input", u"int",
-              u"isinstance", u"issubclass", u"iter", u"len", u"list", u"locals", u"map", u"max",
-              u"memoryview", u"min", u"next", u"object", u"oct", u"open", u"ord", u"pow", u"print",
-              u"property", u"range", u"repr", u"reversed", u"round", u"set", u"setattr", u"slice",
-              u"sorted", u"staticmethod", u"str", u"sum", u"super", u"tuple", u"type", u"vars", u"zip",
-              u"__import__", u"__name__", u"__file__", u"NotImplemented", u"Ellipsis",
-              u"BaseException", u"Exception", u"ArithmeticError", u"AssertionError", u"AttributeError",
-              u"EOFError", u"FileExistsError", u"FileNotFoundError", u"ImportError", u"IndexError",
-              u"KeyError", u"KeyboardInterrupt", u"LookupError", u"ModuleNotFoundError", u"NameError",
-              u"NotImplementedError", u"OSError", u"OverflowError", u"PermissionError", u"RecursionError",
-              u"RuntimeError", u"StopIteration", u"SyntaxError", u"SystemExit", u"TimeoutError",
-              u"TypeError", u"UnicodeDecodeError", u"UnicodeEncodeError", u"ValueError",
-              u"ZeroDivisionError", u"DeprecationWarning", u"UserWarning", u"Warning"})
+        for (const char16_t* word : {u"abs",
+                                     u"all",
+                                     u"any",
+                                     u"ascii",
+                                     u"bin",
+                                     u"bool",
+                                     u"breakpoint",
+                                     u"bytearray",
+                                     u"bytes",
+                                     u"callable",
+                                     u"chr",
+                                     u"classmethod",
+                                     u"compile",
+                                     u"complex",
+                                     u"delattr",
+                                     u"dict",
+                                     u"dir",
+                                     u"divmod",
+                                     u"enumerate",
+                                     u"eval",
+                                     u"exec",
+                                     u"filter",
+                                     u"float",
+                                     u"format",
+                                     u"frozenset",
+                                     u"getattr",
+                                     u"globals",
+                                     u"hasattr",
+                                     u"hash",
+                                     u"help",
+                                     u"hex",
+                                     u"id",
+                                     u"input",
+                                     u"int",
+                                     u"isinstance",
+                                     u"issubclass",
+                                     u"iter",
+                                     u"len",
+                                     u"list",
+                                     u"locals",
+                                     u"map",
+                                     u"max",
+                                     u"memoryview",
+                                     u"min",
+                                     u"next",
+                                     u"object",
+                                     u"oct",
+                                     u"open",
+                                     u"ord",
+                                     u"pow",
+                                     u"print",
+                                     u"property",
+                                     u"range",
+                                     u"repr",
+                                     u"reversed",
+                                     u"round",
+                                     u"set",
+                                     u"setattr",
+                                     u"slice",
+                                     u"sorted",
+                                     u"staticmethod",
+                                     u"str",
+                                     u"sum",
+                                     u"super",
+                                     u"tuple",
+                                     u"type",
+                                     u"vars",
+                                     u"zip",
+                                     u"__import__",
+                                     u"__name__",
+                                     u"__file__",
+                                     u"NotImplemented",
+                                     u"Ellipsis",
+                                     u"BaseException",
+                                     u"Exception",
+                                     u"ArithmeticError",
+                                     u"AssertionError",
+                                     u"AttributeError",
+                                     u"EOFError",
+                                     u"FileExistsError",
+                                     u"FileNotFoundError",
+                                     u"ImportError",
+                                     u"IndexError",
+                                     u"KeyError",
+                                     u"KeyboardInterrupt",
+                                     u"LookupError",
+                                     u"ModuleNotFoundError",
+                                     u"NameError",
+                                     u"NotImplementedError",
+                                     u"OSError",
+                                     u"OverflowError",
+                                     u"PermissionError",
+                                     u"RecursionError",
+                                     u"RuntimeError",
+                                     u"StopIteration",
+                                     u"SyntaxError",
+                                     u"SystemExit",
+                                     u"TimeoutError",
+                                     u"TypeError",
+                                     u"UnicodeDecodeError",
+                                     u"UnicodeEncodeError",
+                                     u"ValueError",
+                                     u"ZeroDivisionError",
+                                     u"DeprecationWarning",
+                                     u"UserWarning",
+                                     u"Warning"})
             map.emplace(word, Word::Builtin);
         return map;
     }();
@@ -77,40 +167,34 @@ bool is_digit(char16_t c) {
 
 bool is_identifier_start(QChar c) {
     const char16_t u = c.unicode();
-    if (u < 0x80)
-        return is_ascii_letter(u) || u == u'_';
+    if (u < 0x80) return is_ascii_letter(u) || u == u'_';
     return c.isLetter();
 }
 
 bool is_identifier_char(QChar c) {
     const char16_t u = c.unicode();
-    if (u < 0x80)
-        return is_ascii_letter(u) || is_digit(u) || u == u'_';
+    if (u < 0x80) return is_ascii_letter(u) || is_digit(u) || u == u'_';
     return c.isLetterOrNumber() || c.category() == QChar::Mark_NonSpacing;
 }
 
 // r, u, f, b, t and the two-letter mixes with r: the letters that may stand before a string's quote.
 bool is_string_prefix(QStringView word) {
-    if (word.size() > 2)
-        return false;
+    if (word.size() > 2) return false;
     bool raw = false;
     bool other = false;
     for (QChar c : word) {
         switch (c.toLower().unicode()) {
         case u'r':
-            if (raw)
-                return false;
+            if (raw) return false;
             raw = true;
             break;
         case u'u':
-            if (word.size() == 2)
-                return false;
+            if (word.size() == 2) return false;
             [[fallthrough]];
         case u'f':
         case u'b':
         case u't':
-            if (other)
-                return false;
+            if (other) return false;
             other = true;
             break;
         default:
@@ -138,10 +222,8 @@ int string_end(QStringView text, int from, QChar quote, bool triple, bool& conti
             continue;
         }
         if (c == quote) {
-            if (!triple)
-                return i + 1;
-            if (i + 2 < n && text[i + 1] == quote && text[i + 2] == quote)
-                return i + 3;
+            if (!triple) return i + 1;
+            if (i + 2 < n && text[i + 1] == quote && text[i + 2] == quote) return i + 3;
         }
         ++i;
     }
@@ -152,8 +234,7 @@ int string_end(QStringView text, int from, QChar quote, bool triple, bool& conti
 // A `match` or `case` is a keyword only at the head of a statement ending in a colon.
 bool ends_with_colon(QStringView text) {
     qsizetype end = text.indexOf(u'#');
-    if (end < 0)
-        end = text.size();
+    if (end < 0) end = text.size();
     while (end > 0 && text[end - 1].isSpace())
         --end;
     return end > 0 && text[end - 1] == u':';
@@ -187,10 +268,8 @@ int scan_line(QStringView text, int state, std::vector<Span>& spans) {
         const int end = string_end(text, quote_at + (triple ? 3 : 1), quote, triple, continued);
         if (end < 0) {
             spans.push_back({start, n - start, Syntax::String});
-            if (triple)
-                return quote == u'\'' ? InTripleSingle : InTripleDouble;
-            if (continued)
-                return quote == u'\'' ? InSingle : InDouble;
+            if (triple) return quote == u'\'' ? InTripleSingle : InTripleDouble;
+            if (continued) return quote == u'\'' ? InSingle : InDouble;
             return Normal;
         }
         spans.push_back({start, end - start, Syntax::String});
@@ -219,8 +298,7 @@ int scan_line(QStringView text, int state, std::vector<Span>& spans) {
             const QStringView word = text.sliced(i, j - i);
             if (j < n && (text[j] == u'\'' || text[j] == u'"') && is_string_prefix(word)) {
                 const int end_state = take_string(i, j);
-                if (end_state >= 0)
-                    return end_state;
+                if (end_state >= 0) return end_state;
                 continue;
             }
             const auto& table = words();
@@ -239,12 +317,10 @@ int scan_line(QStringView text, int state, std::vector<Span>& spans) {
                     expect_name = true;
                     break;
                 case Word::SoftKeyword:
-                    if (first_token && ends_with_colon(text))
-                        spans.push_back({i, j - i, Syntax::Keyword});
+                    if (first_token && ends_with_colon(text)) spans.push_back({i, j - i, Syntax::Keyword});
                     break;
                 case Word::Builtin:
-                    if (previous != u'.')
-                        spans.push_back({i, j - i, Syntax::Builtin});
+                    if (previous != u'.') spans.push_back({i, j - i, Syntax::Builtin});
                     break;
                 case Word::Self:
                     spans.push_back({i, j - i, Syntax::Self});
@@ -277,8 +353,7 @@ int scan_line(QStringView text, int state, std::vector<Span>& spans) {
         }
         if (u == u'\'' || u == u'"') {
             const int end_state = take_string(i, i);
-            if (end_state >= 0)
-                return end_state;
+            if (end_state >= 0) return end_state;
             continue;
         }
         if (u == u'@' && first_token) {
@@ -302,8 +377,7 @@ int scan_line(QStringView text, int state, std::vector<Span>& spans) {
 QTextCharFormat make_format(const char* colour, bool italic = false) {
     QTextCharFormat format;
     format.setForeground(QColor(QLatin1String(colour)));
-    if (italic)
-        format.setFontItalic(true);
+    if (italic) format.setFontItalic(true);
     return format;
 }
 
@@ -325,8 +399,7 @@ PythonHighlighter::PythonHighlighter(QTextDocument* document, QObject* parent)
 }
 
 void PythonHighlighter::set_night(bool night) {
-    if (night == m_night && !m_formats[0].isEmpty())
-        return;
+    if (night == m_night && !m_formats[0].isEmpty()) return;
     m_night = night;
     auto set = [this](Syntax syntax, const QTextCharFormat& format) { m_formats[size_t(syntax)] = format; };
     if (night) {
@@ -358,16 +431,14 @@ QTextCharFormat PythonHighlighter::format(Syntax syntax) const {
 void PythonHighlighter::set_visible_blocks(int first, int last) {
     m_visible_first = first;
     m_visible_last = last;
-    if (m_next < 0)
-        return;
+    if (m_next < 0) return;
     DirtyRange dirty;
     colour_visible(dirty);
     mark_dirty(dirty);
 }
 
 void PythonHighlighter::restart_all() {
-    if (!m_document)
-        return;
+    if (!m_document) return;
     m_next = 0;
     m_force_until = m_document->blockCount();
     m_carry = false;
@@ -398,8 +469,7 @@ void PythonHighlighter::on_contents_change(int position, int /*removed*/, int ad
 }
 
 void PythonHighlighter::work(qint64 budget_ns) {
-    if (!m_document || m_next < 0)
-        return;
+    if (!m_document || m_next < 0) return;
     QElapsedTimer clock;
     clock.start();
     DirtyRange dirty;
@@ -415,11 +485,9 @@ void PythonHighlighter::work(qint64 budget_ns) {
         m_carry = state != old_state;
         block = block.next();
         ++m_next;
-        if (clock.nsecsElapsed() >= budget_ns)
-            break;
+        if (clock.nsecsElapsed() >= budget_ns) break;
     }
-    if (!block.isValid() || (m_next >= m_force_until && !m_carry))
-        m_next = -1;
+    if (!block.isValid() || (m_next >= m_force_until && !m_carry)) m_next = -1;
     mark_dirty(dirty);
     if (m_next >= 0)
         m_timer.start();
@@ -432,8 +500,7 @@ void PythonHighlighter::work(qint64 budget_ns) {
 void PythonHighlighter::colour_visible(DirtyRange& dirty) {
     const int from = std::max(m_visible_first, m_next);
     const int to = std::min(m_visible_last, m_document->blockCount() - 1);
-    if (from > to || (m_ahead_first <= from && to <= m_ahead_last))
-        return;
+    if (from > to || (m_ahead_first <= from && to <= m_ahead_last)) return;
     QTextBlock block = m_document->findBlockByNumber(from);
     const QTextBlock before = block.previous();
     int state = before.isValid() ? std::max(0, before.userState()) : Normal;
@@ -469,8 +536,7 @@ int PythonHighlighter::colour_block(const QTextBlock& block, int start_state, Di
 // One relayout request for all blocks whose colours changed; it also settles the change that
 // QTextLayout::setFormats records with the document, which must not wait for the next edit.
 void PythonHighlighter::mark_dirty(const DirtyRange& dirty) {
-    if (dirty.from < 0 || !m_document)
-        return;
+    if (dirty.from < 0 || !m_document) return;
     const int end = std::min(dirty.to, m_document->characterCount());
     m_document->markContentsDirty(dirty.from, end - dirty.from);
 }

@@ -17,7 +17,7 @@ class QTextDocument;
 // and the undo history never change.
 class PythonHighlighter final : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class Syntax { Keyword, Builtin, String, Comment, Number, Decorator, Definition, Self };
 
     explicit PythonHighlighter(QTextDocument* document, QObject* parent);
@@ -31,7 +31,7 @@ public:
     // Whether some blocks still wait for their colours.
     bool busy() const { return m_next >= 0; }
 
-private:
+  private:
     struct DirtyRange {
         int from = -1;
         int to = -1;

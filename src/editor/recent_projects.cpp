@@ -20,8 +20,7 @@ QString absolute_entry(const QString& path) {
 
 QByteArray read_store(const QString& store_file) {
     QFile file(store_file);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > max_store_size)
-        return {};
+    if (!file.open(QIODevice::ReadOnly) || file.size() > max_store_size) return {};
     return file.read(max_store_size);
 }
 
@@ -32,8 +31,7 @@ QStringList load_recent_projects(const QString& store_file) {
     try {
         const QByteArray bytes = read_store(store_file);
         // Like the settings store, a leading BOM makes the file unreadable rather than silently accepted.
-        if (bytes.isEmpty() || bytes.startsWith("\xEF\xBB\xBF"))
-            return {};
+        if (bytes.isEmpty() || bytes.startsWith("\xEF\xBB\xBF")) return {};
         const Json::parser_callback_t limit_depth = [](int depth, Json::parse_event_t event, Json&) {
             if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
                 depth >= max_store_depth)
@@ -41,16 +39,12 @@ QStringList load_recent_projects(const QString& store_file) {
             return true;
         };
         const Json parsed = Json::parse(bytes.cbegin(), bytes.cend(), limit_depth, false);
-        if (!parsed.is_array())
-            return {};
+        if (!parsed.is_array()) return {};
         for (const Json& entry : parsed) {
-            if (paths.size() >= MAX_RECENT)
-                break;
-            if (!entry.is_string())
-                continue;
+            if (paths.size() >= MAX_RECENT) break;
+            if (!entry.is_string()) continue;
             const QString path = QString::fromStdString(entry.get<std::string>());
-            if (!path.trimmed().isEmpty())
-                paths << path;
+            if (!path.trimmed().isEmpty()) paths << path;
         }
     } catch (...) {
         return {};
@@ -64,8 +58,7 @@ void save_recent_projects(const QString& store_file, const QStringList& paths, O
         for (const QString& path : paths)
             list.push_back(path.toStdString());
         QFile file(store_file);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(json_file_text(list, os));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(json_file_text(list, os));
     } catch (...) {
     }
 }

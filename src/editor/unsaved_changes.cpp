@@ -9,7 +9,8 @@ bool confirm_discard_or_save(Workbench& workbench, const QString& action_text,
         return true;
     const YesNoCancel answer = workbench.dialogs.ask_yes_no_cancel(
         QStringLiteral("Unsaved changes"),
-        QStringLiteral("The current project has unsaved changes.\n\nSave them before you %1?").arg(action_text));
+        QStringLiteral("The current project has unsaved changes.\n\nSave them before you %1?")
+            .arg(action_text));
     switch (answer) {
     case YesNoCancel::cancel:
         return false;

@@ -6,13 +6,13 @@ struct MainWindowViews;
 
 // The operation timer shown in the console's task strip.
 class OperationTimer final {
-public:
+  public:
     explicit OperationTimer(MainWindowViews& views) : m_views(views) {}
 
     // Stops nothing that is not running; shows "{label}:" and "00:00".
     void reset_operation_timer(const QString& label = QStringLiteral("Ready"));
 
-private:
+  private:
     MainWindowViews& m_views;
     bool m_running = false;
 };

@@ -45,10 +45,8 @@ void SyntaxCheck::check_syntax_only() {
                                 ? built_in_example_for_path(m_workbench.current_file)
                                 : QString();
     console_write(console, syntax_error_report(*error, code, example));
-    if (set_last_error_context)
-        set_last_error_context(QStringLiteral("Syntax Error"), *error, code);
-    if (show_ai_error_panel)
-        show_ai_error_panel();
+    if (set_last_error_context) set_last_error_context(QStringLiteral("Syntax Error"), *error, code);
+    if (show_ai_error_panel) show_ai_error_panel();
     // The log names it the way Python's own traceback would.
     m_workbench.log.log_exception(title, OperationFailure(QStringLiteral("SyntaxError"), error_text));
 }
@@ -81,9 +79,7 @@ bool SyntaxCheck::editor_syntax_ok(bool show_success) {
 SourceValidation SyntaxCheck::validate_python_source(const QString& code, const QString& filename) {
     const QString checked = replace_smart_quotes(without_trailing_white_space(code) + QLatin1Char('\n'));
     std::optional<PythonSyntaxError> error = compile(checked, filename);
-    if (!error)
-        return {};
-    if (!is_syntax_error(*error))
-        throw OperationFailure(error->kind, python_error_text(*error));
+    if (!error) return {};
+    if (!is_syntax_error(*error)) throw OperationFailure(error->kind, python_error_text(*error));
     return {false, std::move(error)};
 }

@@ -20,7 +20,7 @@ struct SourceValidation {
 // The syntax check without running anything: the Check Syntax action, the gate in front of the
 // builds and the validation of example sources.
 class SyntaxCheck final {
-public:
+  public:
     SyntaxCheck(Workbench& workbench, MainWindow& window, ThemeController& themes, EditorView& editor);
 
     void check_syntax_only();
@@ -37,7 +37,7 @@ public:
     // The built-in example the path is, or empty.
     std::function<QString(const QString& path)> built_in_example_for_path;
 
-private:
+  private:
     QString check_filename() const;
     std::optional<PythonSyntaxError> compile(const QString& code, const QString& filename);
 

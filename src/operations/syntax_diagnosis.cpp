@@ -7,12 +7,10 @@ namespace {
 
 // Python's str.strip() white space, not QChar::isSpace(): it includes \x1c-\x1f.
 bool is_python_space(char16_t c) {
-    if (c <= 0x20)
-        return c == 0x20 || (c >= 0x09 && c <= 0x0d) || (c >= 0x1c && c <= 0x1f);
-    if (c < 0x85)
-        return false;
-    return c == 0x85 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x2028
-        || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+    if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0d) || (c >= 0x1c && c <= 0x1f);
+    if (c < 0x85) return false;
+    return c == 0x85 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
 }
 
 // Leading white space is all in the BMP, so UTF-16 units and code points count the same here.
@@ -45,25 +43,24 @@ QString main_finding(const PythonSyntaxError& error, const QString& code) {
     const QString& line = error.text;
     const QString& message = error.msg;
     static const QRegularExpression css_size(QStringLiteral(R"(\b\d+(?:\.\d+)?px\b)"),
-                                             QRegularExpression::CaseInsensitiveOption
-                                                 | QRegularExpression::UseUnicodePropertiesOption);
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression html_markup(QStringLiteral(R"(<!doctype\s+html|<html\b|<style\b)"),
-                                                QRegularExpression::CaseInsensitiveOption
-                                                    | QRegularExpression::UseUnicodePropertiesOption);
-    if (message.contains(QLatin1String("invalid decimal literal"))
-        && css_size.match(line).hasMatch())
+                                                QRegularExpression::CaseInsensitiveOption |
+                                                    QRegularExpression::UseUnicodePropertiesOption);
+    if (message.contains(QLatin1String("invalid decimal literal")) && css_size.match(line).hasMatch())
         return QStringLiteral("Python found CSS size text such as 20px in executable Python code.\n"
                               "This normally means HTML/CSS was saved as a .py file, or a multiline HTML "
                               "string lost its quote marks.");
     if (html_markup.match(code).hasMatch())
         return QStringLiteral("The current .py file contains HTML/CSS. It must be inside a Python string, or "
                               "saved as an .html file.");
-    if (message.contains(QLatin1String("unterminated triple-quoted string"))
-        || message.contains(QLatin1String("unterminated string literal")))
+    if (message.contains(QLatin1String("unterminated triple-quoted string")) ||
+        message.contains(QLatin1String("unterminated string literal")))
         return QStringLiteral("A string has not been closed. Check the quote marks near the reported line "
                               "and above it.");
-    if (message.contains(QLatin1String("unexpected indent"))
-        || message.contains(QLatin1String("unindent does not match")))
+    if (message.contains(QLatin1String("unexpected indent")) ||
+        message.contains(QLatin1String("unindent does not match")))
         return QStringLiteral("The indentation is inconsistent near the reported line.");
     return QStringLiteral("Tessellar detected the exact syntax location shown above.");
 }
@@ -71,13 +68,12 @@ QString main_finding(const PythonSyntaxError& error, const QString& code) {
 } // namespace
 
 bool is_syntax_error(const PythonSyntaxError& error) {
-    return error.kind == QLatin1String("SyntaxError") || error.kind == QLatin1String("IndentationError")
-        || error.kind == QLatin1String("TabError");
+    return error.kind == QLatin1String("SyntaxError") || error.kind == QLatin1String("IndentationError") ||
+           error.kind == QLatin1String("TabError");
 }
 
 QString python_error_text(const PythonSyntaxError& error) {
-    if (!is_syntax_error(error))
-        return error.msg;
+    if (!is_syntax_error(error)) return error.msg;
     // Like Python, only the file's own name is shown.
     QString name = error.filename;
     const qsizetype last_separator =
@@ -86,10 +82,8 @@ QString python_error_text(const PythonSyntaxError& error) {
     const bool has_name = !error.filename.isEmpty();
     if (has_name && error.lineno > 0)
         return QStringLiteral("%1 (%2, line %3)").arg(error.msg, name, QString::number(error.lineno));
-    if (has_name)
-        return QStringLiteral("%1 (%2)").arg(error.msg, name);
-    if (error.lineno > 0)
-        return QStringLiteral("%1 (line %2)").arg(error.msg, QString::number(error.lineno));
+    if (has_name) return QStringLiteral("%1 (%2)").arg(error.msg, name);
+    if (error.lineno > 0) return QStringLiteral("%1 (line %2)").arg(error.msg, QString::number(error.lineno));
     return error.msg;
 }
 
@@ -108,8 +102,7 @@ QString syntax_diagnosis(const PythonSyntaxError& error, const QString& code,
 }
 
 QString caret_marker_line(const QString& error_text, int offset) {
-    if (error_text.isEmpty() || offset <= 0)
-        return {};
+    if (error_text.isEmpty() || offset <= 0) return {};
     const qsizetype indent = qMax<qsizetype>(0, offset - 1 - leading_space_count(error_text));
     return QString(6 + indent, QLatin1Char(' ')) + QStringLiteral("^\n"); // 6: the width of "Code: "
 }
@@ -129,7 +122,6 @@ QString syntax_error_report(const PythonSyntaxError& error, const QString& code,
 
 QString build_stopped_report(const PythonSyntaxError& error) {
     QString report = QStringLiteral("--- Build stopped: Python syntax error ---\n") + location_lines(error);
-    if (!error.text.isEmpty())
-        report += QStringLiteral("Code: %1\n").arg(python_strip(error.text));
+    if (!error.text.isEmpty()) report += QStringLiteral("Code: %1\n").arg(python_strip(error.text));
     return report;
 }

@@ -15,13 +15,11 @@ void run_in_worker(QObject* context, std::function<Result()> work, std::function
     std::thread([guard, work = std::move(work), done = std::move(done)]() mutable {
         Result result = work();
         QCoreApplication* application = QCoreApplication::instance();
-        if (!application)
-            return;
+        if (!application) return;
         QMetaObject::invokeMethod(
             application,
             [guard, done = std::move(done), result = std::move(result)]() mutable {
-                if (guard)
-                    done(std::move(result));
+                if (guard) done(std::move(result));
             },
             Qt::QueuedConnection);
     }).detach();

@@ -20,10 +20,8 @@ QString file_name_of(const QString& path) {
 }
 
 bool is_own_executable(const QString& path, const RunMode& mode) {
-    if (mode.own_executable.isEmpty())
-        return false;
-    if (path == mode.own_executable)
-        return true;
+    if (mode.own_executable.isEmpty()) return false;
+    if (path == mode.own_executable) return true;
     // The same file reached through another spelling or a link is still this program.
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(mode.own_executable).canonicalFilePath();
@@ -39,8 +37,7 @@ QStringList candidates_for(const DiscoveryContext& context) {
         const QString found =
             find_executable_on_path(QString::fromLatin1(name), context.environment, context.os_family);
         // Packaged, this program is no interpreter: asked for its version it would start the workbench.
-        if (context.mode.packaged && is_own_executable(found, context.mode))
-            continue;
+        if (context.mode.packaged && is_own_executable(found, context.mode)) continue;
         candidates.append(found);
     }
     return candidates;
@@ -62,8 +59,8 @@ bool answers_version(const DiscoveryContext& context, const QStringList& command
 QStringList interpreter_command_for(const QString& interpreter_path) {
     QStringList command{interpreter_path};
     const QString name = file_name_of(interpreter_path);
-    if (name.compare(QLatin1String("py"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("py.exe"), Qt::CaseInsensitive) == 0)
+    if (name.compare(QLatin1String("py"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("py.exe"), Qt::CaseInsensitive) == 0)
         command.append(QStringLiteral("-3"));
     return command;
 }
@@ -71,12 +68,10 @@ QStringList interpreter_command_for(const QString& interpreter_path) {
 std::optional<QStringList> find_python_interpreter(const DiscoveryContext& context) {
     QStringList tried;
     for (const QString& candidate : candidates_for(context)) {
-        if (candidate.isEmpty() || tried.contains(candidate))
-            continue;
+        if (candidate.isEmpty() || tried.contains(candidate)) continue;
         tried.append(candidate);
         const QStringList command = interpreter_command_for(candidate);
-        if (answers_version(context, command))
-            return command;
+        if (answers_version(context, command)) return command;
     }
     return std::nullopt;
 }

@@ -15,7 +15,7 @@ using ChildProcessRunner = std::function<ChildProcessResult(const ChildProcessRe
 struct DiscoveryContext {
     RunMode mode;
     OsFamily os_family = host_os_family();
-    QProcessEnvironment environment;          // PATH and PATHEXT are read from here
+    QProcessEnvironment environment; // PATH and PATHEXT are read from here
     ChildProcessRunner run = run_child_process;
 };
 

@@ -17,11 +17,10 @@ constexpr int crash_exit_code = -1;
 bool program_exists(const ChildProcessRequest& request) {
     const QString& program = request.program;
     if (program.contains(QLatin1Char('/')) || program.contains(QDir::separator())) {
-        if (QFileInfo::exists(program))
-            return true;
+        if (QFileInfo::exists(program)) return true;
         // A relative path is resolved in the child's working folder.
-        return !request.working_dir.isEmpty() && QFileInfo(program).isRelative()
-            && QFileInfo::exists(QDir(request.working_dir).filePath(program));
+        return !request.working_dir.isEmpty() && QFileInfo(program).isRelative() &&
+               QFileInfo::exists(QDir(request.working_dir).filePath(program));
     }
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
@@ -53,13 +52,10 @@ ChildProcessResult run_child_process(const ChildProcessRequest& request) {
     process.setProgram(request.program);
     process.setArguments(request.arguments);
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    if (!request.working_dir.isEmpty())
-        process.setWorkingDirectory(request.working_dir);
-    if (request.environment)
-        process.setProcessEnvironment(*request.environment);
+    if (!request.working_dir.isEmpty()) process.setWorkingDirectory(request.working_dir);
+    if (request.environment) process.setProcessEnvironment(*request.environment);
 #ifdef Q_OS_WIN
-    if (request.hidden_window)
-        hide_console_window(process);
+    if (request.hidden_window) hide_console_window(process);
 #endif
 
     ChildProcessResult result;

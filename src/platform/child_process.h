@@ -21,10 +21,10 @@ enum class ChildOutcome { ok, timeout, error };
 
 struct ChildProcessResult {
     ChildOutcome outcome = ChildOutcome::error;
-    int exit_code = -1;       // meaningful when outcome is ok; a crash counts as a non-zero code
-    QString standard_output;  // decoded in the system encoding, line ends normalised to LF
-    QString standard_error;   // likewise
-    QString error_message;    // why it failed to start, or that it timed out
+    int exit_code = -1;      // meaningful when outcome is ok; a crash counts as a non-zero code
+    QString standard_output; // decoded in the system encoding, line ends normalised to LF
+    QString standard_error;  // likewise
+    QString error_message;   // why it failed to start, or that it timed out
 };
 
 ChildProcessResult run_child_process(const ChildProcessRequest& request);

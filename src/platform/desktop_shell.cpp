@@ -4,8 +4,8 @@
 #include <QProcess>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 QString SystemDesktopShell::open_path(const QString& path) {

@@ -16,7 +16,7 @@ struct FileTypeFilter {
 // Message boxes and standard dialogs, owned by the window that asks. The real one shows Qt's
 // standard dialogs; tests use a scripted double that records every box and returns queued answers.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     virtual void show_information(const QString& title, const QString& text) = 0;

@@ -15,8 +15,7 @@ QString text_line_end(OsFamily os) {
 }
 
 QString with_platform_line_ends(const QString& text, OsFamily os) {
-    if (os != OsFamily::windows)
-        return text;
+    if (os != OsFamily::windows) return text;
     QString converted = text;
     converted.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return converted;

@@ -57,19 +57,19 @@ PyObject* g_helpers = nullptr; // the helpers' globals dict, kept for the life o
 bool g_start_attempted = false;
 
 class GilLock final {
-public:
+  public:
     GilLock() : m_state(PyGILState_Ensure()) {}
     ~GilLock() { PyGILState_Release(m_state); }
     GilLock(const GilLock&) = delete;
     GilLock& operator=(const GilLock&) = delete;
 
-private:
+  private:
     PyGILState_STATE m_state;
 };
 
 // A new reference that is released when it goes out of scope.
 class Ref final {
-public:
+  public:
     explicit Ref(PyObject* object) : m_object(object) {}
     ~Ref() { Py_XDECREF(m_object); }
     Ref(const Ref&) = delete;
@@ -77,13 +77,12 @@ public:
     PyObject* get() const { return m_object; }
     explicit operator bool() const { return m_object != nullptr; }
 
-private:
+  private:
     PyObject* m_object;
 };
 
 QString to_qstring(PyObject* object) {
-    if (!object || !PyUnicode_Check(object))
-        return {};
+    if (!object || !PyUnicode_Check(object)) return {};
     Py_ssize_t size = 0;
     // Lone surrogates (from undecodable bytes) would fail strict UTF-8; let Python replace them.
     Ref bytes(PyUnicode_AsEncodedString(object, "utf-8", "replace"));
@@ -105,8 +104,7 @@ PyObject* to_python(const QString& text) {
 }
 
 int to_int(PyObject* object) {
-    if (!object || !PyLong_Check(object))
-        return 0;
+    if (!object || !PyLong_Check(object)) return 0;
     const long value = PyLong_AsLong(object);
     if (PyErr_Occurred()) {
         PyErr_Clear();
@@ -122,8 +120,7 @@ QString take_error_name() {
     PyObject* traceback = nullptr;
     PyErr_Fetch(&type, &value, &traceback);
     QString name = QStringLiteral("Error");
-    if (type && PyType_Check(type))
-        name = QString::fromUtf8(reinterpret_cast<PyTypeObject*>(type)->tp_name);
+    if (type && PyType_Check(type)) name = QString::fromUtf8(reinterpret_cast<PyTypeObject*>(type)->tp_name);
     Py_XDECREF(type);
     Py_XDECREF(value);
     Py_XDECREF(traceback);
@@ -133,11 +130,9 @@ QString take_error_name() {
 // Calls one helper by name with a new-reference tuple of arguments; a new reference or null.
 PyObject* call_helper(const char* name, PyObject* arguments) {
     Ref args(arguments);
-    if (!g_helpers || !args)
-        return nullptr;
+    if (!g_helpers || !args) return nullptr;
     PyObject* function = PyDict_GetItemString(g_helpers, name); // borrowed
-    if (!function)
-        return nullptr;
+    if (!function) return nullptr;
     return PyObject_CallObject(function, args.get());
 }
 
@@ -154,8 +149,7 @@ PythonSyntaxError check_failure(const QString& kind, const QString& msg, const Q
 // program: scripts start it again with subprocess.run([sys.executable, ...]).
 PyStatus set_executable(PyConfig& config) {
     PyStatus status = PyConfig_SetBytesString(&config, &config.executable, TESSELLAR_PYTHON_EXECUTABLE);
-    if (PyStatus_Exception(status))
-        return status;
+    if (PyStatus_Exception(status)) return status;
     return PyConfig_SetBytesString(&config, &config.program_name, TESSELLAR_PYTHON_EXECUTABLE);
 }
 
@@ -170,8 +164,7 @@ void report_status(const PyStatus& status) {
 } // namespace
 
 void PythonRuntime::ensure_started() {
-    if (m_started)
-        return;
+    if (m_started) return;
     if (!g_start_attempted) {
         g_start_attempted = true;
         if (!Py_IsInitialized()) {
@@ -191,8 +184,7 @@ void PythonRuntime::ensure_started() {
             config.parse_argv = 0;
             config.safe_path = 1;
             status = set_executable(config);
-            if (!PyStatus_Exception(status))
-                status = Py_InitializeFromConfig(&config);
+            if (!PyStatus_Exception(status)) status = Py_InitializeFromConfig(&config);
             PyConfig_Clear(&config);
             if (PyStatus_Exception(status)) {
                 report_status(status);
@@ -205,12 +197,10 @@ void PythonRuntime::ensure_started() {
         PyObject* globals = PyDict_New();
         if (globals && PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins()) == 0) {
             Ref result(PyRun_String(helper_source, Py_file_input, globals, globals));
-            if (result)
-                g_helpers = globals;
+            if (result) g_helpers = globals;
         }
         if (!g_helpers) {
-            if (PyErr_Occurred())
-                PyErr_Print();
+            if (PyErr_Occurred()) PyErr_Print();
             Py_XDECREF(globals);
         }
     }
@@ -234,16 +224,14 @@ std::optional<PythonSyntaxError> PythonRuntime::compile_check(const QByteArray& 
     {
         PyObject* bytes = PyBytes_FromStringAndSize(source.constData(), source.size());
         PyObject* name = to_python(filename);
-        if (bytes && name)
-            arguments = PyTuple_Pack(2, bytes, name);
+        if (bytes && name) arguments = PyTuple_Pack(2, bytes, name);
         Py_XDECREF(bytes);
         Py_XDECREF(name);
     }
     Ref result(call_helper("compile_check", arguments));
     if (!result)
         return check_failure(take_error_name(), QStringLiteral("the compile check failed"), filename);
-    if (result.get() == Py_None)
-        return std::nullopt;
+    if (result.get() == Py_None) return std::nullopt;
     if (!PyTuple_Check(result.get()) || PyTuple_Size(result.get()) != 8)
         return check_failure(QStringLiteral("RuntimeError"), QStringLiteral("unexpected check result"),
                              filename);
@@ -263,8 +251,7 @@ std::optional<PythonSyntaxError> PythonRuntime::compile_check(const QByteArray& 
 
 QStringList PythonRuntime::standard_library_module_names() {
     ensure_started();
-    if (!m_started)
-        return {};
+    if (!m_started) return {};
     GilLock gil;
     QStringList names;
     Ref result(call_helper("stdlib_names", PyTuple_New(0)));
@@ -279,11 +266,9 @@ QStringList PythonRuntime::standard_library_module_names() {
 }
 
 bool PythonRuntime::module_available(const QString& top_level_name) {
-    if (top_level_name.isEmpty() || top_level_name.contains(QLatin1Char('.')))
-        return false;
+    if (top_level_name.isEmpty() || top_level_name.contains(QLatin1Char('.'))) return false;
     ensure_started();
-    if (!m_started)
-        return false;
+    if (!m_started) return false;
     GilLock gil;
     PyObject* name = to_python(top_level_name);
     Ref result(call_helper("module_available", name ? PyTuple_Pack(1, name) : nullptr));
@@ -293,7 +278,9 @@ bool PythonRuntime::module_available(const QString& top_level_name) {
     return available;
 }
 
-QString PythonRuntime::interpreter_executable() { return QStringLiteral(TESSELLAR_PYTHON_EXECUTABLE); }
+QString PythonRuntime::interpreter_executable() {
+    return QStringLiteral(TESSELLAR_PYTHON_EXECUTABLE);
+}
 
 int run_script_as_main(const QString& absolute_script_path, const QStringList& script_arguments) {
     if (Py_IsInitialized()) {
@@ -319,12 +306,10 @@ int run_script_as_main(const QString& absolute_script_path, const QStringList& s
         status = PyConfig_SetString(&config, &config.run_filename, arguments.front().c_str());
     if (!PyStatus_Exception(status))
         status = PyConfig_SetArgv(&config, static_cast<Py_ssize_t>(argv.size()), argv.data());
-    if (!PyStatus_Exception(status))
-        status = Py_InitializeFromConfig(&config);
+    if (!PyStatus_Exception(status)) status = Py_InitializeFromConfig(&config);
     PyConfig_Clear(&config);
     if (PyStatus_Exception(status)) {
-        if (PyStatus_IsExit(status))
-            return status.exitcode;
+        if (PyStatus_IsExit(status)) return status.exitcode;
         report_status(status);
         return 1;
     }

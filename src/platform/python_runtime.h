@@ -8,20 +8,20 @@
 
 // The verdict of Python's own compiler on a source text.
 struct PythonSyntaxError {
-    QString kind;     // "SyntaxError", "IndentationError", "TabError", or "ValueError" for NUL bytes
+    QString kind; // "SyntaxError", "IndentationError", "TabError", or "ValueError" for NUL bytes
     QString msg;
-    int lineno = 0;   // 0 when Python gave none
-    int offset = 0;   // in code points, 1-based; 0 when Python gave none
+    int lineno = 0; // 0 when Python gave none
+    int offset = 0; // in code points, 1-based; 0 when Python gave none
     int end_lineno = 0;
     int end_offset = 0;
-    QString text;     // the offending line as Python gives it (may be empty, may end with a newline)
+    QString text; // the offending line as Python gives it (may be empty, may end with a newline)
     QString filename;
 };
 
 // The CPython 3.11 runtime the workbench carries, embedded in this process. It starts on first use.
 // Call it from the GUI thread only. Nothing it offers runs or imports the user's code.
 class PythonRuntime final {
-public:
+  public:
     PythonRuntime() = default;
     PythonRuntime(const PythonRuntime&) = delete;
     PythonRuntime& operator=(const PythonRuntime&) = delete;
@@ -37,7 +37,7 @@ public:
     // The real interpreter program this runtime belongs to (what sys.executable reports).
     static QString interpreter_executable();
 
-private:
+  private:
     void ensure_started();
     bool m_started = false;
 };

@@ -14,7 +14,8 @@ ClippingRow::ClippingRow(const QString& object_name, const QMargins& margins, QW
 
 QSize ClippingRow::sizeHint() const {
     const QSize strip = m_strip->sizeHint();
-    return {strip.width() + m_margins.left() + m_margins.right(), strip.height() + m_margins.top() + m_margins.bottom()};
+    return {strip.width() + m_margins.left() + m_margins.right(),
+            strip.height() + m_margins.top() + m_margins.bottom()};
 }
 
 QSize ClippingRow::minimumSizeHint() const {
@@ -38,5 +39,6 @@ bool ClippingRow::event(QEvent* event) {
 void ClippingRow::place_strip() {
     const QSize strip = m_strip->sizeHint();
     const int available = width() - m_margins.left() - m_margins.right();
-    m_strip->setGeometry(m_margins.left(), m_margins.top(), std::max(strip.width(), available), strip.height());
+    m_strip->setGeometry(m_margins.left(), m_margins.top(), std::max(strip.width(), available),
+                         strip.height());
 }

@@ -8,18 +8,18 @@ class QHBoxLayout;
 // controls at its right end are cut off rather than squeezed on top of each other.
 class ClippingRow final : public QFrame {
     Q_OBJECT
-public:
+  public:
     ClippingRow(const QString& object_name, const QMargins& margins, QWidget* parent = nullptr);
 
     QHBoxLayout* row() const { return m_row; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
-private:
+  private:
     void place_strip();
 
     QWidget* m_strip;

@@ -5,8 +5,7 @@
 #include <QTextCursor>
 
 void console_write(QPlainTextEdit* console, const QString& text) {
-    if (!console)
-        return;
+    if (!console) return;
     QTextCursor cursor(console->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
@@ -14,6 +13,5 @@ void console_write(QPlainTextEdit* console, const QString& text) {
 }
 
 void console_clear(QPlainTextEdit* console) {
-    if (console)
-        console->clear();
+    if (console) console->clear();
 }

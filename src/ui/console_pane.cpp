@@ -1,5 +1,5 @@
-#include "ui/main_window_layout.h"
 #include "ui/clipping_row.h"
+#include "ui/main_window_layout.h"
 #include "ui/widget_factory.h"
 
 #include <QDir>
@@ -21,11 +21,10 @@ QLabel* make_label(const QString& text, const QFont& font, const QString& name) 
 }
 
 // The task images stand in the strip only when they load.
-void add_task_icon(MainWindowViews& views, QBoxLayout* row, const QString& assets_dir, const QString& file_name,
-                   const QString& description) {
+void add_task_icon(MainWindowViews& views, QBoxLayout* row, const QString& assets_dir,
+                   const QString& file_name, const QString& description) {
     const QPixmap image(QDir(assets_dir).filePath(file_name));
-    if (image.isNull())
-        return;
+    if (image.isNull()) return;
     auto* icon = new QLabel;
     icon->setPixmap(image);
     icon->setObjectName(file_name);
@@ -51,11 +50,12 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
     views.console_title_label = make_label(QStringLiteral("Output / Console"), ui_font(10, true),
                                            QStringLiteral("console_title_label"));
     header->addWidget(views.console_title_label);
-    add_command_button(views, header, QStringLiteral("Open Created Files"), QStringLiteral("open_created_files_folder"),
-                       18);
+    add_command_button(views, header, QStringLiteral("Open Created Files"),
+                       QStringLiteral("open_created_files_folder"), 18);
     add_command_button(views, header, QStringLiteral("Copy"), QStringLiteral("copy_output"), 8);
     add_command_button(views, header, QStringLiteral("Clear"), QStringLiteral("clear_output"), 8);
-    add_command_button(views, header, QStringLiteral("Console Colour"), QStringLiteral("toggle_console_theme"), 14);
+    add_command_button(views, header, QStringLiteral("Console Colour"),
+                       QStringLiteral("toggle_console_theme"), 14);
     header->addStretch(1);
 
     views.task_group = new QFrame;
@@ -64,17 +64,21 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
     auto* tasks = new QHBoxLayout(views.task_group);
     tasks->setContentsMargins(0, 0, 0, 0);
     tasks->setSpacing(6);
-    views.project_tasks_label = make_label(QStringLiteral("Project Tasks:"), ui_font(9, true),
-                                           QStringLiteral("project_tasks_label"));
+    views.project_tasks_label =
+        make_label(QStringLiteral("Project Tasks:"), ui_font(9, true), QStringLiteral("project_tasks_label"));
     tasks->addWidget(views.project_tasks_label);
-    add_task_icon(views, tasks, assets_dir, QStringLiteral("test_program.png"), QStringLiteral("Test Program"));
-    add_task_icon(views, tasks, assets_dir, QStringLiteral("build_program.png"), QStringLiteral("Build Program"));
+    add_task_icon(views, tasks, assets_dir, QStringLiteral("test_program.png"),
+                  QStringLiteral("Test Program"));
+    add_task_icon(views, tasks, assets_dir, QStringLiteral("build_program.png"),
+                  QStringLiteral("Build Program"));
     add_task_icon(views, tasks, assets_dir, QStringLiteral("zip_it_up.png"), QStringLiteral("Zip It Up!"));
-    add_command_button(views, tasks, QStringLiteral("Open Build Folder"), QStringLiteral("open_build_folder"), 16);
+    add_command_button(views, tasks, QStringLiteral("Open Build Folder"), QStringLiteral("open_build_folder"),
+                       16);
     tasks->addSpacing(14);
     add_command_button(views, tasks, QStringLiteral("Schedule Job"), QStringLiteral("schedule_job"), 12,
                        QStringLiteral("#f3e8ff"));
-    QPushButton* requirements = add_command_button(views, tasks, QStringLiteral("Requirements ▼"), QString(), 14);
+    QPushButton* requirements =
+        add_command_button(views, tasks, QStringLiteral("Requirements ▼"), QString(), 14);
     requirements->setObjectName(QStringLiteral("requirements_dropdown"));
     requirements->setMenu(new QMenu(requirements));
     fill_requirements_menu(requirements->menu(), views);
@@ -82,8 +86,8 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
     views.build_timer_title_label = make_label(QStringLiteral("Build timer:"), ui_font(9, true),
                                                QStringLiteral("build_timer_title_label"));
     tasks->addWidget(views.build_timer_title_label);
-    views.build_timer_label = make_label(QStringLiteral("00:00"), code_font(18, true),
-                                         QStringLiteral("build_timer_label"));
+    views.build_timer_label =
+        make_label(QStringLiteral("00:00"), code_font(18, true), QStringLiteral("build_timer_label"));
     views.build_timer_label->setAlignment(Qt::AlignCenter);
     views.build_timer_label->setFixedWidth(width_for_characters(views.build_timer_label, 7));
     tasks->addWidget(views.build_timer_label);

@@ -65,8 +65,7 @@ const ControlHelp CONTROL_HELP[] = {
     {"clear_output_button", "Clear the console and reset the timer display.", "",
      "Clear console output and reset the operation timer."},
     {"toggle_console_theme_button", "Change the normal console colour; operation colours remain separate.",
-     "",
-     "Cycle through the available normal console colour choices."},
+     "", "Cycle through the available normal console colour choices."},
     {"open_build_folder_button", "Open the folder containing the latest build and ZIP files.", "",
      "Open the current project's build output folder."},
     {"schedule_job_button", "Schedule the current saved project to run automatically in Windows.", "",
@@ -91,8 +90,7 @@ const ControlHelp LATE_TOOLTIPS[] = {
 QPushButton* button_named(const MainWindowViews& views, const char* object_name) {
     const QString name = QString::fromUtf8(object_name);
     for (QPushButton* button : views.all_buttons)
-        if (button && button->objectName() == name)
-            return button;
+        if (button && button->objectName() == name) return button;
     return nullptr;
 }
 
@@ -104,8 +102,7 @@ void attach_control_help(Tooltips& tooltips, const MainWindowViews& views) {
                                   QString::fromUtf8(help.expanded_text), QString::fromUtf8(help.status_text));
     // Icons that did not load are not in the strip; the rest are named after their task.
     for (QLabel* icon : views.task_icons)
-        if (icon)
-            tooltips.add_control_help(icon, icon->accessibleName());
+        if (icon) tooltips.add_control_help(icon, icon->accessibleName());
 }
 
 void apply_late_tooltip_texts(Tooltips& tooltips, const MainWindowViews& views) {

@@ -1,5 +1,5 @@
-#include "ui/main_window_layout.h"
 #include "ui/clipping_row.h"
+#include "ui/main_window_layout.h"
 #include "ui/widget_factory.h"
 
 #include <QAction>
@@ -22,8 +22,7 @@ QFrame* make_row(const QString& name, QBoxLayout*& layout, const QMargins& margi
 QLabel* make_label(const QString& text, const QFont& font, const QString& name = {}) {
     auto* label = new QLabel(text);
     label->setFont(font);
-    if (!name.isEmpty())
-        label->setObjectName(name);
+    if (!name.isEmpty()) label->setObjectName(name);
     return label;
 }
 
@@ -36,7 +35,8 @@ QPushButton* add_dropdown(MainWindowViews& views, QBoxLayout* row, const QString
 }
 
 QPushButton* make_card(MainWindowViews& views, QGridLayout* grid, int column, const QString& name,
-                       const QString& title, const QString& subtitle, const QString& command, const QString& colour) {
+                       const QString& title, const QString& subtitle, const QString& command,
+                       const QString& colour) {
     auto* card = new QPushButton(title + QLatin1Char('\n') + subtitle);
     card->setObjectName(name);
     card->setAccessibleName(title);
@@ -44,11 +44,12 @@ QPushButton* make_card(MainWindowViews& views, QGridLayout* grid, int column, co
     card->setFont(ui_font(10, true));
     card->setCursor(Qt::PointingHandCursor);
     card->setProperty("special_colour", true);
-    card->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: #111827; border: 1px outset #9ca3af;"
-                                       " padding: 5px 10px; }"
-                                       " QPushButton:pressed { background-color: #d1d5db; color: #111827; }"
-                                       " QPushButton:disabled { color: #6b7280; }")
-                            .arg(colour));
+    card->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: #111827; border: 1px outset #9ca3af;"
+                       " padding: 5px 10px; }"
+                       " QPushButton:pressed { background-color: #d1d5db; color: #111827; }"
+                       " QPushButton:disabled { color: #6b7280; }")
+            .arg(colour));
     card->setMinimumHeight(card->fontMetrics().lineSpacing() * 2 + 14);
     grid->addWidget(card, 0, column);
     views.all_buttons.append(card);
@@ -58,8 +59,8 @@ QPushButton* make_card(MainWindowViews& views, QGridLayout* grid, int column, co
 
 } // namespace
 
-QPushButton* add_command_button(MainWindowViews& views, QBoxLayout* row, const QString& text, const QString& command,
-                                int width, const QString& background) {
+QPushButton* add_command_button(MainWindowViews& views, QBoxLayout* row, const QString& text,
+                                const QString& command, int width, const QString& background) {
     QPushButton* button = make_button(text, ButtonStyle{width, background, {}, false}, row->parentWidget());
     row->addWidget(button);
     views.all_buttons.append(button);
@@ -78,8 +79,8 @@ QWidget* build_header_bar(MainWindowViews& views) {
     row->setContentsMargins(0, 0, 8, 0);
     row->setSpacing(6);
     views.header_frame->setFixedHeight(58);
-    views.brand_label = make_label(QStringLiteral("  Brelvik  |  Tessellar  |  AI Clipboard Tools"), ui_font(15, true),
-                                   QStringLiteral("brand_label"));
+    views.brand_label = make_label(QStringLiteral("  Brelvik  |  Tessellar  |  AI Clipboard Tools"),
+                                   ui_font(15, true), QStringLiteral("brand_label"));
     views.project_label = make_label(QString(), ui_font(10), QStringLiteral("project_label"));
     views.project_label->setMinimumWidth(80);
     views.project_label->setTextFormat(Qt::PlainText); // file names are shown as written
@@ -94,12 +95,14 @@ QWidget* build_header_bar(MainWindowViews& views) {
         views.command_buttons.insert(command, button);
         return button;
     };
-    views.rename_header_button = flat_button(QStringLiteral("Rename Project"), QStringLiteral("rename_header_button"),
-                                             QStringLiteral("rename_project"));
-    views.location_button = flat_button(QStringLiteral("Show File Location"), QStringLiteral("location_button"),
-                                        QStringLiteral("open_file_location"));
-    views.ai_source_label = make_label(QStringLiteral("AI Source: Not Set"), ui_font(9, true),
-                                       QStringLiteral("ai_source_label"));
+    views.rename_header_button =
+        flat_button(QStringLiteral("Rename Project"), QStringLiteral("rename_header_button"),
+                    QStringLiteral("rename_project"));
+    views.location_button =
+        flat_button(QStringLiteral("Show File Location"), QStringLiteral("location_button"),
+                    QStringLiteral("open_file_location"));
+    views.ai_source_label =
+        make_label(QStringLiteral("AI Source: Not Set"), ui_font(9, true), QStringLiteral("ai_source_label"));
     views.ai_source_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     row->addWidget(views.brand_label);
@@ -115,21 +118,26 @@ QWidget* build_toolbar_row(MainWindowViews& views) {
     views.button_frame = make_row(QStringLiteral("button_frame"), row, QMargins(10, 8, 10, 4));
     const QString blue = QStringLiteral("#dbeafe");
     add_command_button(views, row, QStringLiteral("New"), QStringLiteral("new_file"), 7, blue);
-    views.open_dropdown = add_dropdown(views, row, QStringLiteral("Open ▼"), QStringLiteral("open_dropdown"), 9, blue);
+    views.open_dropdown =
+        add_dropdown(views, row, QStringLiteral("Open ▼"), QStringLiteral("open_dropdown"), 9, blue);
     views.open_menu = views.open_dropdown->menu();
     add_command_button(views, row, QStringLiteral("Save"), QStringLiteral("save_file"), 7, blue);
     add_command_button(views, row, QStringLiteral("Rename"), QStringLiteral("rename_project"), 9, blue);
-    add_command_button(views, row, QStringLiteral("Open Project Folder"), QStringLiteral("open_project_folder"), 18,
-                       blue);
+    add_command_button(views, row, QStringLiteral("Open Project Folder"),
+                       QStringLiteral("open_project_folder"), 18, blue);
     add_command_button(views, row, QStringLiteral("Select All"), QStringLiteral("select_all"), 10);
     add_command_button(views, row, QStringLiteral("Copy Script"), QStringLiteral("copy_all"), 11);
     add_command_button(views, row, QStringLiteral("Paste from AI"), QStringLiteral("paste_from_ai"), 13);
-    views.ai_clipboard_dropdown = add_dropdown(views, row, QStringLiteral("AI Clipboard Tools ▼"),
-                                               QStringLiteral("ai_clipboard_dropdown"), 20, QStringLiteral("#e0f2fe"));
+    views.ai_clipboard_dropdown =
+        add_dropdown(views, row, QStringLiteral("AI Clipboard Tools ▼"),
+                     QStringLiteral("ai_clipboard_dropdown"), 20, QStringLiteral("#e0f2fe"));
     fill_ai_clipboard_menu(views.ai_clipboard_dropdown->menu(), views);
-    add_command_button(views, row, QStringLiteral("Clear"), QStringLiteral("clear_all"), 7, QStringLiteral("#fee2e2"));
-    add_command_button(views, row, QStringLiteral("Fix Quotes"), QStringLiteral("fix_smart_quotes_in_editor"), 10);
-    add_command_button(views, row, QStringLiteral("Fix Spaces"), QStringLiteral("fix_blank_lines_and_spaces"), 10);
+    add_command_button(views, row, QStringLiteral("Clear"), QStringLiteral("clear_all"), 7,
+                       QStringLiteral("#fee2e2"));
+    add_command_button(views, row, QStringLiteral("Fix Quotes"), QStringLiteral("fix_smart_quotes_in_editor"),
+                       10);
+    add_command_button(views, row, QStringLiteral("Fix Spaces"), QStringLiteral("fix_blank_lines_and_spaces"),
+                       10);
     add_command_button(views, row, QStringLiteral("Check Syntax"), QStringLiteral("check_syntax_only"), 12,
                        QStringLiteral("#ede9fe"));
     add_command_button(views, row, QStringLiteral("Day / Night"), QStringLiteral("toggle_theme"), 11);
@@ -149,8 +157,10 @@ QWidget* build_find_replace_row(MainWindowViews& views) {
     find_label->setBuddy(views.find_entry);
     row->addWidget(find_label);
     row->addWidget(views.find_entry);
-    add_command_button(views, row, QStringLiteral("Find"), QStringLiteral("find_all"), 7, QStringLiteral("#fef3c7"));
-    add_command_button(views, row, QStringLiteral("Next"), QStringLiteral("find_next"), 7, QStringLiteral("#fef3c7"));
+    add_command_button(views, row, QStringLiteral("Find"), QStringLiteral("find_all"), 7,
+                       QStringLiteral("#fef3c7"));
+    add_command_button(views, row, QStringLiteral("Next"), QStringLiteral("find_next"), 7,
+                       QStringLiteral("#fef3c7"));
     row->addSpacing(12);
     auto* replace_label = make_label(QStringLiteral("Replace:"), ui_font(9, true));
     views.replace_entry = new QLineEdit;
@@ -165,7 +175,8 @@ QWidget* build_find_replace_row(MainWindowViews& views) {
                        QStringLiteral("#e0f2fe"));
     add_command_button(views, row, QStringLiteral("Replace All"), QStringLiteral("replace_all"), 11,
                        QStringLiteral("#e0f2fe"));
-    add_command_button(views, row, QStringLiteral("Clear"), QStringLiteral("clear_find"), 7, QStringLiteral("#fee2e2"));
+    add_command_button(views, row, QStringLiteral("Clear"), QStringLiteral("clear_find"), 7,
+                       QStringLiteral("#fee2e2"));
     row->addSpacing(10);
     views.find_status_label = make_label(QString(), ui_font(9, true), QStringLiteral("find_status_label"));
     row->addWidget(views.find_status_label);
@@ -178,7 +189,8 @@ QWidget* build_workflow_cards(MainWindowViews& views) {
     auto* holder = new QWidget;
     auto* margins = new QHBoxLayout(holder);
     margins->setContentsMargins(10, 2, 10, 3);
-    views.workflow_frame = new QGroupBox(QStringLiteral("Project Workflow — Follow the steps from left to right"));
+    views.workflow_frame =
+        new QGroupBox(QStringLiteral("Project Workflow — Follow the steps from left to right"));
     views.workflow_frame->setObjectName(QStringLiteral("workflow_frame"));
     auto* grid = new QGridLayout(views.workflow_frame);
     grid->setContentsMargins(8, 5, 8, 5);
@@ -191,20 +203,21 @@ QWidget* build_workflow_cards(MainWindowViews& views) {
                   QStringLiteral("#e5e7eb"));
     views.build_exe_button =
         make_card(views, grid, 1, QStringLiteral("build_exe_button"), QStringLiteral("② Build Program"),
-                  QStringLiteral("Create your Windows executable."), QStringLiteral("build_exe"), QStringLiteral("#d1d5db"));
+                  QStringLiteral("Create your Windows executable."), QStringLiteral("build_exe"),
+                  QStringLiteral("#d1d5db"));
     views.zip_package_button =
         make_card(views, grid, 2, QStringLiteral("zip_package_button"), QStringLiteral("③ Zip It Up!"),
-                  QStringLiteral("Create a portable ZIP ready to share."), QStringLiteral("create_portable_zip"),
-                  QStringLiteral("#cbd5e1"));
+                  QStringLiteral("Create a portable ZIP ready to share."),
+                  QStringLiteral("create_portable_zip"), QStringLiteral("#cbd5e1"));
     views.build_installer_button = views.zip_package_button;
     margins->addWidget(views.workflow_frame);
     return holder;
 }
 
 QWidget* build_workflow_status_line(MainWindowViews& views) {
-    views.workflow_status_label =
-        make_label(QStringLiteral("Start here: Step 1 — Test Program. Complete each step from left to right."),
-                   ui_font(8), QStringLiteral("workflow_status_var"));
+    views.workflow_status_label = make_label(
+        QStringLiteral("Start here: Step 1 — Test Program. Complete each step from left to right."),
+        ui_font(8), QStringLiteral("workflow_status_var"));
     views.workflow_status_label->setAlignment(Qt::AlignCenter);
     views.workflow_status_label->setContentsMargins(18, 0, 18, 0);
     views.workflow_status_label->setWordWrap(true);

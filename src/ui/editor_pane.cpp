@@ -12,11 +12,11 @@ namespace {
 
 // A click on the welcome watermark hides it and hands the keyboard to the editor.
 class WatermarkClickFilter final : public QObject {
-public:
+  public:
     WatermarkClickFilter(QLabel* watermark, QWidget* editor)
         : QObject(watermark), m_watermark(watermark), m_editor(editor) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_watermark && event->type() == QEvent::MouseButtonPress) {
             m_watermark->hide();
@@ -26,7 +26,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     QLabel* m_watermark;
     QWidget* m_editor;
 };
@@ -71,11 +71,12 @@ QWidget* build_editor_pane(MainWindowViews& views) {
     views.editor_watermark->setMaximumWidth(720);
     views.editor_watermark->setContentsMargins(24, 18, 24, 18);
     views.editor_watermark->hide();
-    views.editor_watermark->installEventFilter(new WatermarkClickFilter(views.editor_watermark, views.text_area));
+    views.editor_watermark->installEventFilter(
+        new WatermarkClickFilter(views.editor_watermark, views.text_area));
 
-    views.editor_stats_label = new QLabel(
-        QStringLiteral("Project: Unsaved project   |   Total lines: 0   |   Code lines: 0   |   Blank/comments: 0   |"
-                       "   Estimated build: —"));
+    views.editor_stats_label = new QLabel(QStringLiteral(
+        "Project: Unsaved project   |   Total lines: 0   |   Code lines: 0   |   Blank/comments: 0   |"
+        "   Estimated build: —"));
     views.editor_stats_label->setObjectName(QStringLiteral("editor_stats_var"));
     views.editor_stats_label->setFont(ui_font(9));
     views.editor_stats_label->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -12,7 +12,7 @@ class Workbench;
 // busy indicator stands in front of it.
 class HealthCheckRunner final : public QObject {
     Q_OBJECT
-public:
+  public:
     using Done = std::function<void(bool all_passed, const QString& report)>;
 
     HealthCheckRunner(Workbench& workbench, QWidget* owner);
@@ -20,7 +20,7 @@ public:
     void startup_health_summary(bool show_dialog, Done done = {});
     bool running() const { return m_running; }
 
-private:
+  private:
     Workbench& m_workbench;
     QWidget* m_owner;
     bool m_running = false;

@@ -60,18 +60,17 @@ void MainWindow::connect_command(const QString& command, const std::function<voi
 void MainWindow::close_for_good() {
     m_closing_for_good = true;
     // Inside a close request the pending close event is accepted instead: Qt ignores a nested close().
-    if (!m_answering_close_request)
-        close();
+    if (!m_answering_close_request) close();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (m_pane_shared)
-        return;
+    if (m_pane_shared) return;
     // The console starts eleven lines high; the editor takes the rest.
     m_pane_shared = true;
     const int total = m_views.main_pane->height();
-    const int console = std::min(m_views.console_frame->height(), total - m_views.editor_frame->minimumHeight());
+    const int console =
+        std::min(m_views.console_frame->height(), total - m_views.editor_frame->minimumHeight());
     m_views.main_pane->setSizes({total - console, console});
 }
 

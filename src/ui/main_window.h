@@ -45,7 +45,7 @@ struct MainWindowViews {
     QPushButton* build_exe_button = nullptr;
     QPushButton* zip_package_button = nullptr;
     QPushButton* build_installer_button = nullptr; // the Zip It Up! card under its second name
-    QLabel* workflow_status_label = nullptr;      // shows workflow_status_var
+    QLabel* workflow_status_label = nullptr;       // shows workflow_status_var
 
     QLabel* status_bar = nullptr;
 
@@ -77,7 +77,7 @@ struct MainWindowViews {
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(QWidget* parent = nullptr);
 
     MainWindowViews& views() { return m_views; }
@@ -94,11 +94,11 @@ public:
     // Closes the window for good, without asking.
     void close_for_good();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     MainWindowViews m_views;
     std::function<void()> m_close_request;
     bool m_closing_for_good = false;

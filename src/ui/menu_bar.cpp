@@ -18,9 +18,9 @@ void add_entries(MainWindowViews& views, QMenu* menu, std::initializer_list<Entr
             menu->addSeparator();
             continue;
         }
-        QAction* action = add_command_action(views, menu, QString::fromUtf8(entry.text), QString::fromUtf8(entry.command));
-        if (entry.shortcut_text)
-            action->setShortcut(QKeySequence(QString::fromUtf8(entry.shortcut_text)));
+        QAction* action =
+            add_command_action(views, menu, QString::fromUtf8(entry.text), QString::fromUtf8(entry.command));
+        if (entry.shortcut_text) action->setShortcut(QKeySequence(QString::fromUtf8(entry.shortcut_text)));
     }
 }
 
@@ -32,25 +32,31 @@ QMenu* add_menu(QMenuBar* bar, const QString& title) {
 }
 
 const QStringList& ai_provider_names() {
-    static const QStringList names{
-        QStringLiteral("ChatGPT"),    QStringLiteral("Claude"),     QStringLiteral("Gemini"),
-        QStringLiteral("Grok"),       QStringLiteral("OpenRouter"), QStringLiteral("DeepSeek"),
-        QStringLiteral("Perplexity"), QStringLiteral("Microsoft Copilot"), QStringLiteral("Mistral Le Chat"),
-        QStringLiteral("Qwen Chat")};
+    static const QStringList names{QStringLiteral("ChatGPT"),         QStringLiteral("Claude"),
+                                   QStringLiteral("Gemini"),          QStringLiteral("Grok"),
+                                   QStringLiteral("OpenRouter"),      QStringLiteral("DeepSeek"),
+                                   QStringLiteral("Perplexity"),      QStringLiteral("Microsoft Copilot"),
+                                   QStringLiteral("Mistral Le Chat"), QStringLiteral("Qwen Chat")};
     return names;
 }
 
 const QStringList& ai_source_names() {
-    static const QStringList names{
-        QStringLiteral("ChatGPT"),    QStringLiteral("Grok"),          QStringLiteral("Claude"),
-        QStringLiteral("Gemini"),     QStringLiteral("Microsoft Copilot"), QStringLiteral("DeepSeek"),
-        QStringLiteral("Perplexity"), QStringLiteral("Mistral Le Chat"), QStringLiteral("Qwen Chat")};
+    static const QStringList names{QStringLiteral("ChatGPT"),
+                                   QStringLiteral("Grok"),
+                                   QStringLiteral("Claude"),
+                                   QStringLiteral("Gemini"),
+                                   QStringLiteral("Microsoft Copilot"),
+                                   QStringLiteral("DeepSeek"),
+                                   QStringLiteral("Perplexity"),
+                                   QStringLiteral("Mistral Le Chat"),
+                                   QStringLiteral("Qwen Chat")};
     return names;
 }
 
 } // namespace
 
-QAction* add_command_action(MainWindowViews& views, QMenu* menu, const QString& text, const QString& command) {
+QAction* add_command_action(MainWindowViews& views, QMenu* menu, const QString& text,
+                            const QString& command) {
     // "&" would mark a keyboard mnemonic; the entries show it as written.
     QAction* action = menu->addAction(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
     action->setObjectName(command);
@@ -68,8 +74,7 @@ void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views, bool with_error
                 {{"Copy Selected Code for AI", "copy_selected_code_for_ai"},
                  {"Copy Current Script for AI", "copy_current_script_for_ai"},
                  {"Copy Project & Error Report", "copy_ai_repair_package:full"}});
-    if (with_error_only)
-        add_entries(views, menu, {{"Copy Error Only", "copy_ai_repair_package:error_only"}});
+    if (with_error_only) add_entries(views, menu, {{"Copy Error Only", "copy_ai_repair_package:error_only"}});
     add_entries(views, menu,
                 {{nullptr, nullptr},
                  {"Copy Explain Prompt", "copy_ai_prompt:explain"},
@@ -81,8 +86,7 @@ void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views, bool with_error
                  {"Replace Selection with AI Clipboard", "replace_selection_with_ai_clipboard"},
                  {"Replace Whole Script with AI Clipboard", "replace_whole_script_with_ai_clipboard"},
                  {nullptr, nullptr}});
-    if (!with_error_only)
-        fill_open_ai_website_menu(menu->addMenu(QStringLiteral("Open AI Website")), views);
+    if (!with_error_only) fill_open_ai_website_menu(menu->addMenu(QStringLiteral("Open AI Website")), views);
 }
 
 void fill_requirements_menu(QMenu* menu, MainWindowViews& views) {
@@ -167,7 +171,8 @@ void build_menu_bar(QMenuBar* bar, MainWindowViews& views) {
     for (const QString& name : ai_source_names())
         add_command_action(views, source, name, QStringLiteral("set_project_ai_source:") + name);
     source->addSeparator();
-    add_command_action(views, source, QStringLiteral("Other..."), QStringLiteral("set_project_ai_source:Other..."));
+    add_command_action(views, source, QStringLiteral("Other..."),
+                       QStringLiteral("set_project_ai_source:Other..."));
     add_command_action(views, source, QStringLiteral("Remove AI Source"),
                        QStringLiteral("set_project_ai_source:Remove AI Source"));
     add_entries(views, ai,

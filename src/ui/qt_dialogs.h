@@ -7,7 +7,7 @@
 
 // Qt's standard dialogs, owned by the main window once it exists.
 class QtDialogs final : public Dialogs {
-public:
+  public:
     void set_owner(QWidget* owner) { m_owner = owner; }
 
     void show_information(const QString& title, const QString& text) override;
@@ -18,10 +18,12 @@ public:
     QString ask_open_file_name(const QString& title, const QString& initial_dir,
                                const QList<FileTypeFilter>& filters) override;
     QString ask_save_file_name(const QString& title, const QString& initial_dir, const QString& initial_name,
-                               const QString& default_extension, const QList<FileTypeFilter>& filters) override;
-    std::optional<QString> ask_text(const QString& title, const QString& prompt, const QString& initial_value) override;
+                               const QString& default_extension,
+                               const QList<FileTypeFilter>& filters) override;
+    std::optional<QString> ask_text(const QString& title, const QString& prompt,
+                                    const QString& initial_value) override;
     std::optional<QString> ask_colour(const QString& title, const QString& initial_colour) override;
 
-private:
+  private:
     QPointer<QWidget> m_owner;
 };

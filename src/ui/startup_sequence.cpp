@@ -19,8 +19,7 @@ namespace {
 
 void apply_application_icon(MainWindow& window, const QString& assets_dir, OsFamily os) {
     const QString ico = QDir(assets_dir).filePath(QStringLiteral("tessellar.ico"));
-    if (os == OsFamily::windows && QFileInfo::exists(ico))
-        window.setWindowIcon(QIcon(ico));
+    if (os == OsFamily::windows && QFileInfo::exists(ico)) window.setWindowIcon(QIcon(ico));
     const QPixmap image(QDir(assets_dir).filePath(QStringLiteral("python_snake_256.png")));
     if (!image.isNull()) {
         window.setWindowIcon(QIcon(image));
@@ -30,8 +29,7 @@ void apply_application_icon(MainWindow& window, const QString& assets_dir, OsFam
 
 QRect computed_geometry() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QRect(QPoint(0, 0), MAIN_WINDOW_FALLBACK_SIZE);
+    if (!screen) return QRect(QPoint(0, 0), MAIN_WINDOW_FALLBACK_SIZE);
     return initial_window_geometry(screen->size());
 }
 
@@ -41,7 +39,8 @@ StartupOptions options_for_this_program(TessellarApplication& application) {
     StartupOptions options;
     options.host = HostSystem::current();
     options.mode = RunMode{true, QCoreApplication::applicationFilePath(), {}, {}};
-    options.assets_dir = application_assets_dir(assets_base_candidates(QCoreApplication::applicationDirPath()));
+    options.assets_dir =
+        application_assets_dir(assets_base_candidates(QCoreApplication::applicationDirPath()));
     options.application = &application;
     return options;
 }
@@ -94,8 +93,9 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
     }
 
     if (application)
-        application->set_failure_handler(
-            [controller = m_controller](std::exception_ptr failure) { controller->global_exception_handler(failure); });
+        application->set_failure_handler([controller = m_controller](std::exception_ptr failure) {
+            controller->global_exception_handler(failure);
+        });
 
     try {
         m_controller->wire_commands();

@@ -27,7 +27,7 @@ StartupOptions options_for_this_program(TessellarApplication& application);
 
 // The running workbench: its services, state, window and controllers, alive until it is destroyed.
 class RunningWorkbench final {
-public:
+  public:
     explicit RunningWorkbench(StartupOptions options);
     ~RunningWorkbench();
 
@@ -38,7 +38,7 @@ public:
     // Shows the window: maximised when start-up asked for it (Windows and auto_maximise).
     void show();
 
-private:
+  private:
     void start_up(TessellarApplication* application);
 
     std::unique_ptr<Dialogs> m_own_dialogs;

@@ -6,8 +6,7 @@ bool TessellarApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        if (!m_failure_handler)
-            throw;
+        if (!m_failure_handler) throw;
         m_failure_handler(std::current_exception());
         return false;
     }

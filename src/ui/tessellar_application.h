@@ -9,12 +9,14 @@
 // timer) goes to the handler of last resort instead of ending the program unseen.
 class TessellarApplication final : public QApplication {
     Q_OBJECT
-public:
+  public:
     TessellarApplication(int& argc, char** argv);
 
-    void set_failure_handler(std::function<void(std::exception_ptr)> handler) { m_failure_handler = std::move(handler); }
+    void set_failure_handler(std::function<void(std::exception_ptr)> handler) {
+        m_failure_handler = std::move(handler);
+    }
     bool notify(QObject* receiver, QEvent* event) override;
 
-private:
+  private:
     std::function<void(std::exception_ptr)> m_failure_handler;
 };

@@ -19,11 +19,9 @@
 namespace {
 
 void colour_widget(QWidget* widget, const QString& background, const QString& foreground = {}) {
-    if (!widget)
-        return;
+    if (!widget) return;
     QString sheet = QStringLiteral("background-color: %1;").arg(background);
-    if (!foreground.isEmpty())
-        sheet += QStringLiteral(" color: %1;").arg(foreground);
+    if (!foreground.isEmpty()) sheet += QStringLiteral(" color: %1;").arg(foreground);
     // Scoped to the widget itself so that children keep their own colours.
     widget->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(widget->objectName(), sheet));
 }
@@ -33,7 +31,8 @@ void colour_text_area(QPlainTextEdit* text, const QString& background, const QSt
     palette.setColor(QPalette::Base, QColor(background));
     palette.setColor(QPalette::Text, QColor(foreground));
     text->setPalette(palette);
-    text->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; }").arg(background, foreground));
+    text->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; }").arg(background, foreground));
 }
 
 EditorColours editor_colours(const Palette& colours, bool night) {
@@ -72,19 +71,23 @@ void ThemeController::set_theme(const QString& theme_name) {
     }
     colour_widget(v.header_frame, colours[QStringLiteral("header_bg")]);
     colour_widget(v.brand_label, colours[QStringLiteral("header_bg")], colours[QStringLiteral("header_fg")]);
-    colour_widget(v.project_label, colours[QStringLiteral("project_bg")], colours[QStringLiteral("project_fg")]);
+    colour_widget(v.project_label, colours[QStringLiteral("project_bg")],
+                  colours[QStringLiteral("project_fg")]);
     if (v.location_button)
-        v.location_button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
-                                                        " padding: 3px 8px; } QPushButton:pressed { background-color: %3; }")
-                                             .arg(colours[QStringLiteral("header_bg")], colours[QStringLiteral("header_fg")],
-                                                  colours[QStringLiteral("project_bg")]));
+        v.location_button->setStyleSheet(
+            QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
+                           " padding: 3px 8px; } QPushButton:pressed { background-color: %3; }")
+                .arg(colours[QStringLiteral("header_bg")], colours[QStringLiteral("header_fg")],
+                     colours[QStringLiteral("project_bg")]));
 
     colour_widget(v.button_frame, colours[QStringLiteral("frame_bg")]);
     colour_widget(v.button_frame2, colours[QStringLiteral("frame_bg")]);
     for (QLabel* label : v.find_row_labels)
-        label->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
-                                 .arg(colours[QStringLiteral("frame_bg")], colours[QStringLiteral("label_fg")]));
-    colour_widget(v.find_status_label, colours[QStringLiteral("frame_bg")], colours[QStringLiteral("label_fg")]);
+        label->setStyleSheet(
+            QStringLiteral("background-color: %1; color: %2;")
+                .arg(colours[QStringLiteral("frame_bg")], colours[QStringLiteral("label_fg")]));
+    colour_widget(v.find_status_label, colours[QStringLiteral("frame_bg")],
+                  colours[QStringLiteral("label_fg")]);
 
     colour_widget(v.status_bar, colours[QStringLiteral("project_bg")], colours[QStringLiteral("project_fg")]);
 
@@ -92,27 +95,31 @@ void ThemeController::set_theme(const QString& theme_name) {
                           static_cast<QWidget*>(v.console_frame), static_cast<QWidget*>(v.console_header),
                           static_cast<QWidget*>(v.task_group)})
         colour_widget(pane, colours[QStringLiteral("frame_bg")]);
-    for (QLabel* label : {v.console_title_label, v.project_tasks_label, v.build_timer_title_label, v.build_timer_label})
+    for (QLabel* label :
+         {v.console_title_label, v.project_tasks_label, v.build_timer_title_label, v.build_timer_label})
         colour_widget(label, colours[QStringLiteral("frame_bg")], colours[QStringLiteral("label_fg")]);
 
     if (v.main_pane)
-        v.main_pane->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: %1; border: 1px outset %1; }")
-                                       .arg(colours[QStringLiteral("sash_bg")]));
+        v.main_pane->setStyleSheet(
+            QStringLiteral("QSplitter::handle { background-color: %1; border: 1px outset %1; }")
+                .arg(colours[QStringLiteral("sash_bg")]));
 
     if (v.text_area)
-        v.text_area->set_colours(editor_colours(colours, m_workbench.current_theme == QLatin1String("night")));
+        v.text_area->set_colours(
+            editor_colours(colours, m_workbench.current_theme == QLatin1String("night")));
 
     apply_console_theme();
 
     for (QPushButton* button : v.all_buttons) {
         if (!has_special_colour(button))
-            apply_button_colours(button, colours[QStringLiteral("button_bg")], colours[QStringLiteral("button_fg")],
-                                 colours[QStringLiteral("project_bg")]);
+            apply_button_colours(button, colours[QStringLiteral("button_bg")],
+                                 colours[QStringLiteral("button_fg")], colours[QStringLiteral("project_bg")]);
     }
 }
 
 void ThemeController::toggle_theme() {
-    const QString next = m_workbench.current_theme == QLatin1String("day") ? QStringLiteral("night") : QStringLiteral("day");
+    const QString next =
+        m_workbench.current_theme == QLatin1String("day") ? QStringLiteral("night") : QStringLiteral("day");
     set_theme(next);
     m_workbench.ui_settings["theme"] = next.toStdString();
     try {
@@ -124,8 +131,7 @@ void ThemeController::toggle_theme() {
 
 void ThemeController::set_console_state(const QString& state) {
     QPlainTextEdit* console = m_views.output_area;
-    if (!console)
-        return;
+    if (!console) return;
     const Json& settings = m_workbench.ui_settings;
     const auto pick = [&](const QString& side) {
         return stored_console_colour(settings, state + side)
@@ -134,8 +140,7 @@ void ThemeController::set_console_state(const QString& state) {
     const QColor background(pick(QStringLiteral("_bg")));
     const QColor text(pick(QStringLiteral("_fg")));
     // A colour the toolkit cannot read leaves the console as it was.
-    if (!background.isValid() || !text.isValid())
-        return;
+    if (!background.isValid() || !text.isValid()) return;
     colour_text_area(console, background.name(), text.name());
 }
 

@@ -9,7 +9,7 @@ struct MainWindowViews;
 
 // The dashboard theme and the console's colours.
 class ThemeController final {
-public:
+  public:
     ThemeController(Workbench& workbench, MainWindowViews& views) : m_workbench(workbench), m_views(views) {}
 
     void set_theme(const QString& theme_name);
@@ -20,7 +20,7 @@ public:
 
     const Palette& palette() const;
 
-private:
+  private:
     Workbench& m_workbench;
     MainWindowViews& m_views;
 };

@@ -10,10 +10,10 @@ using Palette = QHash<QString, QString>;
 const Palette& theme_palette(const QString& theme_name); // any other name gives "day"
 
 struct ConsoleProfile {
-    QString name;       // "dark", "light", "blue", "green"
+    QString name; // "dark", "light", "blue", "green"
     QString background;
     QString text;
-    QString shown_as;   // "Dark", "Light", "Blue", "Green"
+    QString shown_as; // "Dark", "Light", "Blue", "Green"
 };
 
 // The normal console colour profiles behind "Console Colour", in cycle order.

@@ -34,8 +34,9 @@ QLabel* make_tip_window(QWidget* owner, const QString& text) {
     tip->setText(text);
     tip->ensurePolished();
     // Word-wrapped labels guess their own width badly; measure the text at the wrap width instead.
-    const QRect text_box = QFontMetrics(tip->font()).boundingRect(QRect(0, 0, WRAP_WIDTH, 100000),
-                                                                  Qt::AlignLeft | Qt::TextWordWrap, text);
+    const QRect text_box =
+        QFontMetrics(tip->font())
+            .boundingRect(QRect(0, 0, WRAP_WIDTH, 100000), Qt::AlignLeft | Qt::TextWordWrap, text);
     tip->setFixedSize(text_box.width() + 2 * (PAD_X + BORDER) + 1, text_box.height() + 2 * (PAD_Y + BORDER));
     return tip;
 }
@@ -64,8 +65,7 @@ ControlTooltip::~ControlTooltip() {
 }
 
 void ControlTooltip::schedule() {
-    if (!m_owner || !m_owner->tooltips_enabled())
-        return;
+    if (!m_owner || !m_owner->tooltips_enabled()) return;
     hide();
     m_after = new QTimer(this);
     m_after->setSingleShot(true);
@@ -92,14 +92,12 @@ void ControlTooltip::show_tip() {
         m_after->deleteLater();
         m_after = nullptr;
     }
-    if (m_tip || !m_widget)
-        return;
+    if (m_tip || !m_widget) return;
     try {
         QString text = m_text;
         if (m_owner && m_owner->expanded_tooltips()) {
             const QString expanded = m_widget->property(EXPANDED_TOOLTIP_PROPERTY).toString();
-            if (!expanded.isEmpty())
-                text = expanded;
+            if (!expanded.isEmpty()) text = expanded;
         }
         m_tip = make_tip_window(m_widget, text);
         const QScreen* screen = m_widget->screen();
@@ -152,8 +150,7 @@ Tooltips::Tooltips(const Json& ui_settings, const bool& operation_running, QLabe
     : m_settings(ui_settings), m_operation_running(operation_running), m_status_bar(status_bar) {}
 
 ControlTooltip* Tooltips::add_tooltip(QWidget* widget, const QString& text) {
-    if (!widget)
-        return nullptr;
+    if (!widget) return nullptr;
     try {
         // Our tooltip is delayed and drawn by us, so screen readers get the text from here.
         widget->setAccessibleDescription(text);
@@ -168,8 +165,7 @@ ControlTooltip* Tooltips::add_tooltip(QWidget* widget, const QString& text) {
 }
 
 void Tooltips::add_hover_status(QWidget* widget, const QString& text) {
-    if (!widget)
-        return;
+    if (!widget) return;
     try {
         if (HoverStatus* existing = hover_status_of(widget))
             existing->update_text(text);
@@ -181,11 +177,9 @@ void Tooltips::add_hover_status(QWidget* widget, const QString& text) {
 
 void Tooltips::add_control_help(QWidget* widget, const QString& short_text, const QString& expanded_text,
                                 const QString& status_text) {
-    if (!widget)
-        return;
+    if (!widget) return;
     add_tooltip(widget, short_text);
-    if (!expanded_text.isEmpty())
-        widget->setProperty(EXPANDED_TOOLTIP_PROPERTY, expanded_text);
+    if (!expanded_text.isEmpty()) widget->setProperty(EXPANDED_TOOLTIP_PROPERTY, expanded_text);
     add_hover_status(widget, status_text.isEmpty() ? short_text : status_text);
 }
 
@@ -210,7 +204,6 @@ bool Tooltips::expanded_tooltips() const {
 }
 
 void Tooltips::show_status(const QString& text) {
-    if (m_operation_running || !m_status_bar)
-        return;
+    if (m_operation_running || !m_status_bar) return;
     m_status_bar->setText(text);
 }

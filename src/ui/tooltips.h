@@ -26,7 +26,7 @@ QPoint tooltip_position(const QRect& control, const QSize& tip, const QRect& scr
 // control; it stands in for Qt's own tooltip, which it swallows.
 class ControlTooltip final : public QObject {
     Q_OBJECT
-public:
+  public:
     ControlTooltip(QWidget* widget, const QString& text, Tooltips* owner);
     ~ControlTooltip() override;
 
@@ -40,10 +40,10 @@ public:
     void schedule();
     void hide();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void show_tip();
 
     QWidget* m_widget;
@@ -56,16 +56,16 @@ private:
 // The status-bar line of one control while the pointer is over it.
 class HoverStatus final : public QObject {
     Q_OBJECT
-public:
+  public:
     HoverStatus(QWidget* widget, const QString& text, Tooltips* owner);
 
     QString text() const { return m_text; }
     void update_text(const QString& text) { m_text = text; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QString m_text;
     QPointer<Tooltips> m_owner;
 };
@@ -74,7 +74,7 @@ private:
 // change in the settings dialog acts at once; while an operation runs the status bar keeps its label.
 class Tooltips final : public QObject {
     Q_OBJECT
-public:
+  public:
     Tooltips(const Json& ui_settings, const bool& operation_running, QLabel* status_bar);
 
     // Each of these swallows every failure: tooltips are cosmetic.
@@ -91,7 +91,7 @@ public:
     bool expanded_tooltips() const;
     void show_status(const QString& text);
 
-private:
+  private:
     const Json& m_settings;
     const bool& m_operation_running;
     QPointer<QLabel> m_status_bar;

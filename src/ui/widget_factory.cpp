@@ -15,8 +15,7 @@ QFont font_or_fallback(const QString& family, QFontDatabase::SystemFont fallback
                        int point_size, bool bold) {
     QFont font(family);
     font.setStyleHint(hint);
-    if (!QFontInfo(font).exactMatch())
-        font = QFontDatabase::systemFont(fallback);
+    if (!QFontInfo(font).exactMatch()) font = QFontDatabase::systemFont(fallback);
     font.setStyleHint(hint);
     font.setPointSize(point_size);
     font.setBold(bold);
@@ -26,13 +25,13 @@ QFont font_or_fallback(const QString& family, QFontDatabase::SystemFont fallback
 } // namespace
 
 QFont ui_font(int point_size, bool bold) {
-    return font_or_fallback(QStringLiteral("Segoe UI"), QFontDatabase::GeneralFont, QFont::SansSerif, point_size,
-                            bold);
+    return font_or_fallback(QStringLiteral("Segoe UI"), QFontDatabase::GeneralFont, QFont::SansSerif,
+                            point_size, bold);
 }
 
 QFont code_font(int point_size, bool bold) {
-    return font_or_fallback(QStringLiteral("Consolas"), QFontDatabase::FixedFont, QFont::TypeWriter, point_size,
-                            bold);
+    return font_or_fallback(QStringLiteral("Consolas"), QFontDatabase::FixedFont, QFont::TypeWriter,
+                            point_size, bold);
 }
 
 int width_for_characters(const QWidget* widget, int characters, int padding) {
@@ -42,10 +41,8 @@ int width_for_characters(const QWidget* widget, int characters, int padding) {
 void apply_button_colours(QWidget* button, const QString& background, const QString& foreground,
                           const QString& pressed_background) {
     QString sheet = QStringLiteral("QPushButton { border: 1px groove #9ca3af; padding: 3px 4px;");
-    if (!background.isEmpty())
-        sheet += QStringLiteral(" background-color: %1;").arg(background);
-    if (!foreground.isEmpty())
-        sheet += QStringLiteral(" color: %1;").arg(foreground);
+    if (!background.isEmpty()) sheet += QStringLiteral(" background-color: %1;").arg(background);
+    if (!foreground.isEmpty()) sheet += QStringLiteral(" color: %1;").arg(foreground);
     sheet += QStringLiteral(" }");
     if (!pressed_background.isEmpty())
         sheet += QStringLiteral(" QPushButton:pressed { background-color: %1; }").arg(pressed_background);

@@ -12,9 +12,8 @@
 
 WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& window)
     : QObject(&window), themes(workbench, window.views()), logs(workbench), timer(window.views()),
-      health(workbench, &window), editor(workbench, window, timer),
-      syntax(workbench, window, themes, editor), find(workbench, window),
-      files(workbench, window, timer), m_workbench(workbench), m_window(window) {
+      health(workbench, &window), editor(workbench, window, timer), syntax(workbench, window, themes, editor),
+      find(workbench, window), files(workbench, window, timer), m_workbench(workbench), m_window(window) {
     editor.set_project_dirty = [this] { files.set_project_dirty(true); };
     files.after_text_replaced = [this] {
         editor.update_line_numbers();
@@ -29,7 +28,8 @@ void WorkbenchController::wire_commands() {
         if (m_window.views().editor_watermark->isVisible())
             editor.update_editor_watermark(); // its colours follow the theme
     });
-    m_window.connect_command(QStringLiteral("toggle_console_theme"), [this] { themes.toggle_console_theme(); });
+    m_window.connect_command(QStringLiteral("toggle_console_theme"),
+                             [this] { themes.toggle_console_theme(); });
     m_window.connect_command(QStringLiteral("view_latest_log"), [this] { logs.view_latest_log(); });
     m_window.connect_command(QStringLiteral("open_logs_folder"), [this] { logs.open_logs_folder(); });
     m_window.connect_command(QStringLiteral("startup_health_summary:dialog"),
@@ -46,22 +46,27 @@ void WorkbenchController::write_greeting_lines() {
     QPlainTextEdit* console = m_window.views().output_area;
     const QString first_lines[] = {
         QStringLiteral("%1 v%2 - %3 ready.").arg(APP_NAME, APP_VERSION, RELEASE_CHANNEL),
-        QStringLiteral("Phase 4A product-hardening build: protected saves, unsaved-change warnings and startup health "
-                       "checks are active."),
+        QStringLiteral(
+            "Phase 4A product-hardening build: protected saves, unsaved-change warnings and startup health "
+            "checks are active."),
         QStringLiteral("Run Script uses a hidden subprocess on Windows, so no extra terminal should open."),
         QStringLiteral("Saved projects are automatically backed up to: %1")
             .arg(QDir::toNativeSeparators(m_workbench.paths.projects_dir)),
         QStringLiteral("EXE and installer builds are written to: %1")
             .arg(QDir::toNativeSeparators(m_workbench.paths.build_root)),
-        QStringLiteral("Follow the Project Workflow from left to right: Test Program, Build Program, then Zip It Up!. "
-                       "Open Build Folder and Schedule Job remain in the console tools area."),
+        QStringLiteral(
+            "Follow the Project Workflow from left to right: Test Program, Build Program, then Zip It Up!. "
+            "Open Build Folder and Schedule Job remain in the console tools area."),
     };
     for (const QString& line : first_lines)
         console_write(console, line + QLatin1Char('\n'));
     timer.reset_operation_timer(QStringLiteral("Ready"));
     console_write(console, QStringLiteral("Use the Examples menu to load a ready-to-run starter project.\n"));
-    console_write(console, QStringLiteral("Error logs: %1\n").arg(QDir::toNativeSeparators(m_workbench.paths.logs_dir)));
-    console_write(console, QStringLiteral("Drag the middle bar up or down to resize the script area and console.\n\n"));
+    console_write(
+        console,
+        QStringLiteral("Error logs: %1\n").arg(QDir::toNativeSeparators(m_workbench.paths.logs_dir)));
+    console_write(
+        console, QStringLiteral("Drag the middle bar up or down to resize the script area and console.\n\n"));
 }
 
 void WorkbenchController::load_project_state() {
@@ -76,15 +81,13 @@ void WorkbenchController::apply_startup_status_text() {
 }
 
 void WorkbenchController::close_application() {
-    if (m_workbench.closing_application)
-        return;
+    if (m_workbench.closing_application) return;
     if (m_workbench.operation_running &&
         !m_workbench.dialogs.ask_yes_no(QStringLiteral("Operation still running"),
                                         QStringLiteral("%1 is still in progress.\n\nClose Tessellar anyway?")
                                             .arg(m_workbench.operation_name)))
         return;
-    if (!files.confirm_discard_or_save(QStringLiteral("close Tessellar")))
-        return;
+    if (!files.confirm_discard_or_save(QStringLiteral("close Tessellar"))) return;
     m_workbench.closing_application = true;
     try {
         m_workbench.ui_settings["theme"] = m_workbench.current_theme.toStdString();
@@ -94,8 +97,7 @@ void WorkbenchController::close_application() {
     }
     for (const auto& close_window : {close_build_notice, close_ai_error_panel}) {
         try {
-            if (close_window)
-                close_window();
+            if (close_window) close_window();
         } catch (const std::exception&) {
         }
     }
@@ -109,10 +111,10 @@ void WorkbenchController::global_exception_handler(const std::exception_ptr& fai
     } catch (const std::exception&) {
     }
     try {
-        m_workbench.dialogs.show_error(QStringLiteral("Unexpected Error"),
-                                       QStringLiteral("An unexpected error was recorded in:\n%1\n\n%2")
-                                           .arg(QDir::toNativeSeparators(m_workbench.paths.logs_dir),
-                                                description.message));
+        m_workbench.dialogs.show_error(
+            QStringLiteral("Unexpected Error"),
+            QStringLiteral("An unexpected error was recorded in:\n%1\n\n%2")
+                .arg(QDir::toNativeSeparators(m_workbench.paths.logs_dir), description.message));
     } catch (...) {
     }
 }

@@ -20,7 +20,7 @@ class Workbench;
 // Holds the controllers of the main window and joins them to its commands.
 class WorkbenchController final : public QObject {
     Q_OBJECT
-public:
+  public:
     WorkbenchController(Workbench& workbench, MainWindow& window);
 
     void wire_commands();
@@ -47,7 +47,7 @@ public:
     FindReplace find;
     ProjectFiles files;
 
-private:
+  private:
     Workbench& m_workbench;
     MainWindow& m_window;
 };

@@ -29,11 +29,11 @@ mode_t mode_of(const QString& path) {
 
 // Restores the process umask, which the tests below change to show it has no say.
 class UmaskGuard final {
-public:
+  public:
     explicit UmaskGuard(mode_t mask) : m_previous(::umask(mask)) {}
     ~UmaskGuard() { ::umask(m_previous); }
 
-private:
+  private:
     mode_t m_previous;
 };
 

@@ -11,7 +11,9 @@ namespace {
 
 const QString RULE = QString(72, '-');
 
-QDateTime at(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
+QDateTime at(const char* text) {
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
 
 } // namespace
 
@@ -25,7 +27,8 @@ TEST(EventLogRecord, Layout) {
     const std::vector<Case> cases{
         {"no details", {}, "[2026-03-04 05:06:07] Title\n" + RULE + "\n"},
         {"one line", "detail", "[2026-03-04 05:06:07] Title\ndetail\n" + RULE + "\n"},
-        {"trailing line breaks and spaces removed", "a\n  b\n\n\n \t", "[2026-03-04 05:06:07] Title\na\n  b\n" + RULE + "\n"},
+        {"trailing line breaks and spaces removed", "a\n  b\n\n\n \t",
+         "[2026-03-04 05:06:07] Title\na\n  b\n" + RULE + "\n"},
         {"white space only", "\n\n", "[2026-03-04 05:06:07] Title\n\n" + RULE + "\n"},
     };
     for (const Case& c : cases) {
@@ -46,9 +49,11 @@ TEST(EventLog, AppendsToTodaysFileAndSplitsAtMidnight) {
     EXPECT_EQ(first, home.paths().logs_dir + "/2026-12-31.log");
     EXPECT_EQ(second, home.paths().logs_dir + "/2027-01-01.log");
     EXPECT_EQ(third, second);
-    EXPECT_EQ(QString::fromUtf8(TestHome::read_file(first)), "[2026-12-31 23:59:59] Before midnight\none\n" + RULE + "\n");
+    EXPECT_EQ(QString::fromUtf8(TestHome::read_file(first)),
+              "[2026-12-31 23:59:59] Before midnight\none\n" + RULE + "\n");
     EXPECT_EQ(QString::fromUtf8(TestHome::read_file(second)),
-              "[2027-01-01 00:00:00] After midnight\n" + RULE + "\n[2027-01-01 00:00:00] Same day\n" + RULE + "\n");
+              "[2027-01-01 00:00:00] After midnight\n" + RULE + "\n[2027-01-01 00:00:00] Same day\n" + RULE +
+                  "\n");
 }
 
 TEST(EventLog, WindowsLineEndsAndNonAsciiText) {
@@ -63,7 +68,8 @@ TEST(EventLog, WindowsLineEndsAndNonAsciiText) {
 TEST(EventLog, ExceptionDescriptionEndsWithKindAndMessage) {
     TestHome home;
     const EventLog log(home.paths(), home.host());
-    const QString path = log.log_exception("Run Script failed", OperationFailure("TimeoutError", "took too long", {"step one"}));
+    const QString path = log.log_exception("Run Script failed",
+                                           OperationFailure("TimeoutError", "took too long", {"step one"}));
     const QStringList lines = QString::fromUtf8(TestHome::read_file(path)).split('\n');
     ASSERT_GE(lines.size(), 4);
     EXPECT_TRUE(lines[0].endsWith("] Run Script failed"));
@@ -83,5 +89,6 @@ TEST(EventLog, FolderFailureReachesTheCallerWriteFailureDoesNot) {
     TestHome other;
     other.set_clock(at("2026-05-05T10:00:00"));
     QDir().mkpath(other.paths().logs_dir + "/2026-05-05.log"); // a folder where the file must be written
-    EXPECT_EQ(EventLog(other.paths(), other.host()).log_event("lost"), other.paths().logs_dir + "/2026-05-05.log");
+    EXPECT_EQ(EventLog(other.paths(), other.host()).log_event("lost"),
+              other.paths().logs_dir + "/2026-05-05.log");
 }

@@ -35,7 +35,8 @@ TEST(StartupHealthCheck, UnwritableSettingsFolder) {
     EXPECT_TRUE(report.checks[1].text.startsWith("Settings folder is not writable: "));
     EXPECT_TRUE(report.checks[1].text.contains(".write_test.tmp"));
     EXPECT_TRUE(report.checks[2].passed);
-    EXPECT_TRUE(report.dialog_text().endsWith("\n\nReview the failed items before commercial release testing."));
+    EXPECT_TRUE(
+        report.dialog_text().endsWith("\n\nReview the failed items before commercial release testing."));
 }
 
 TEST(StartupHealthCheck, EveryCheckRunsAfterAFailure) {

@@ -95,7 +95,8 @@ TEST(JsonFileText, EscapesStringsToAsciiLikePython) {
 }
 
 TEST(JsonFileText, InvalidUtf8IsReplacedInsteadOfThrowing) {
-    const Json value = Json::array({std::string("a\xff" "b")});
+    const Json value = Json::array({std::string("a\xff"
+                                                "b")});
     EXPECT_EQ(text_of(value), "[\n  \"a\\ufffdb\"\n]");
 }
 
@@ -137,7 +138,7 @@ TEST(JsonFileText, FloatsAsPythonReprWritesThem) {
 }
 
 class LoadJsonFile : public ::testing::Test {
-protected:
+  protected:
     const Json m_default = Json::parse(R"({"default": true})");
     TestHome m_home;
 

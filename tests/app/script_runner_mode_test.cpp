@@ -63,7 +63,7 @@ struct RunnerOutcome {
 
 // Runs the built binary in runner mode, with no display and an empty home folder that must stay empty.
 class ScriptRunnerProcess : public testing::Test {
-protected:
+  protected:
     RunnerOutcome run(const QStringList& arguments) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "PYTHONPATH"})
@@ -125,8 +125,8 @@ TEST_F(ScriptRunnerProcess, ScriptSeesItselfAsMainWithItsArgumentsAndTheRealInte
     ASSERT_TRUE(QFile::copy(fixture("report.py"), script));
 
     // A relative script path and an argument with a space: the path arrives made absolute, the rest as given.
-    const RunnerOutcome outcome = run({QStringLiteral("scripts/report.py"), QStringLiteral("a b"),
-                                       QStringLiteral("--x")});
+    const RunnerOutcome outcome =
+        run({QStringLiteral("scripts/report.py"), QStringLiteral("a b"), QStringLiteral("--x")});
     ASSERT_EQ(outcome.exit_code, 0) << outcome.standard_error.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(outcome.standard_output.toUtf8()).object();
 

@@ -6,7 +6,9 @@
 
 namespace {
 
-Json parsed(const char* text) { return Json::parse(text); }
+Json parsed(const char* text) {
+    return Json::parse(text);
+}
 
 Json merged_from_file(TestHome& home, const QByteArray& contents) {
     home.write_file(QStringLiteral("Documents/Brelvik/Tessellar/Settings/ui_settings.json"), contents);
@@ -20,11 +22,25 @@ TEST(UiSettingsDefaults, KeysInTheirOrder) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : defaults.items())
         keys.push_back(key);
-    const std::vector<std::string> expected{
-        "tooltips_enabled", "tooltip_delay_ms", "auto_maximise", "auto_syntax_check_on_load", "run_timeout_seconds",
-        "show_large_build_notice", "auto_expand_console", "remember_window", "confirm_unsaved_changes",
-        "expanded_tooltips", "tooltip_status_details", "first_run_complete", "use_recommended_package_source",
-        "package_index_url", "update_channel", "update_urls", "examples_url", "theme", "console_colours"};
+    const std::vector<std::string> expected{"tooltips_enabled",
+                                            "tooltip_delay_ms",
+                                            "auto_maximise",
+                                            "auto_syntax_check_on_load",
+                                            "run_timeout_seconds",
+                                            "show_large_build_notice",
+                                            "auto_expand_console",
+                                            "remember_window",
+                                            "confirm_unsaved_changes",
+                                            "expanded_tooltips",
+                                            "tooltip_status_details",
+                                            "first_run_complete",
+                                            "use_recommended_package_source",
+                                            "package_index_url",
+                                            "update_channel",
+                                            "update_urls",
+                                            "examples_url",
+                                            "theme",
+                                            "console_colours"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(defaults["run_timeout_seconds"], 300);
     EXPECT_EQ(defaults["tooltip_delay_ms"], 700);
@@ -36,7 +52,8 @@ TEST(UiSettingsDefaults, KeysInTheirOrder) {
     EXPECT_EQ(defaults["update_urls"]["Custom"], "");
     EXPECT_TRUE(QString::fromStdString(defaults["update_urls"]["Stable"].get<std::string>())
                     .endsWith("/Tessellar/updates/stable.json"));
-    EXPECT_TRUE(QString::fromStdString(defaults["examples_url"].get<std::string>()).endsWith("/Tessellar/examples.html"));
+    EXPECT_TRUE(QString::fromStdString(defaults["examples_url"].get<std::string>())
+                    .endsWith("/Tessellar/examples.html"));
 }
 
 TEST(UiSettingsMerge, StoredFilesOverTheDefaults) {
@@ -55,7 +72,8 @@ TEST(UiSettingsMerge, StoredFilesOverTheDefaults) {
          [](Json& e) { e["update_urls"] = parsed(R"({"Stable": "https://example.test/s.json"})"); }},
         {"a value of the wrong type is kept as stored", R"({"run_timeout_seconds": "soon"})",
          [](Json& e) { e["run_timeout_seconds"] = "soon"; }},
-        {"unknown key kept after the defaults' keys", R"({"zeta": 1, "theme": "night"})", [](Json& e) {
+        {"unknown key kept after the defaults' keys", R"({"zeta": 1, "theme": "night"})",
+         [](Json& e) {
              e["theme"] = "night";
              e["zeta"] = 1;
          }},

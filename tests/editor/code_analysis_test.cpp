@@ -35,14 +35,18 @@ TEST(AnalyseEditorCode, CountsCodeAgainstBlankAndCommentLines) {
         {"one_line_without_newline", u"x = 1"_s, 1, 1},
         {"trailing_newline_adds_no_line", u"x = 1\n"_s, 1, 1},
         {"lone_newline_is_one_blank_line", u"\n"_s, 1, 0},
-        {"every_line_break_kind", u"a\r\nb\rc\u2028d\x0b" "e\x0c" "f\x1cg\u0085h\n"_s, 8, 8},
+        {"every_line_break_kind",
+         u"a\r\nb\rc\u2028d\x0b"
+         "e\x0c"
+         "f\x1cg\u0085h\n"_s,
+         8, 8},
         {"white_space_only_lines", u"  \n\t\u00a0\n\u3000\nx\n"_s, 4, 1},
         {"comments_indented_or_not", u"# top\n    # inner\nx = 1  # trailing\n"_s, 3, 1},
         {"module_docstring_of_five_lines", u"\"\"\"Title.\n\nMore text.\nEven more.\n\"\"\"\nimport os\n"_s,
          6, 1},
         {"one_line_docstring", u"\"\"\"Doc.\"\"\"\nx = 1\n"_s, 2, 1},
-        {"single_quoted_block_is_closed_only_by_its_own_quote",
-         u"'''a\n\"\"\" not the end\n'''\nx = 1\n"_s, 4, 1},
+        {"single_quoted_block_is_closed_only_by_its_own_quote", u"'''a\n\"\"\" not the end\n'''\nx = 1\n"_s,
+         4, 1},
         // The closing line starts with the quotes, so it opens a new string that runs to the next one.
         {"string_continued_from_a_code_line",
          u"text = \"\"\"first\nsecond\n\"\"\"\nafter = 1\nstill inside\n\"\"\"\nx = 2\n"_s, 7, 3},
@@ -122,7 +126,10 @@ TEST(FixBlankLinesAndSpaces, TidiesLinesAndReportsChange) {
         {"empty_text", u""_s, u"\n"_s, true},
         {"blank_lines_at_edges_dropped", u"\n\nx = 1\n\n\n"_s, u"x = 1\n"_s, true},
         {"crlf_becomes_lf", u"a\r\nb\r\n"_s, u"a\nb\n"_s, true},
-        {"other_line_breaks_become_lf", u"a\rb\x0c" "c\u2028d\n"_s, u"a\nb\nc\nd\n"_s, true},
+        {"other_line_breaks_become_lf",
+         u"a\rb\x0c"
+         "c\u2028d\n"_s,
+         u"a\nb\nc\nd\n"_s, true},
         {"extra_final_newlines", u"x\n\n"_s, u"x\n"_s, true},
         {"clean_text", u"x = 1\n"_s, u"x = 1\n"_s, false},
     };

@@ -77,9 +77,9 @@ TEST(SyntaxDiagnosis, CaretMarkerLine) {
     } cases[] = {
         {"x = = 1\n", 5, "          ^\n"},
         {"        y = = 2\n", 13, "          ^\n"}, // indentation stripped from the shown line
-        {"\t\tz\n", 1, "      ^\n"},                 // never fewer than none
-        {"x = = 1\n", 0, ""},                        // no column
-        {"", 5, ""},                                 // no line
+        {"\t\tz\n", 1, "      ^\n"},                // never fewer than none
+        {"x = = 1\n", 0, ""},                       // no column
+        {"", 5, ""},                                // no line
     };
     for (const auto& c : cases)
         EXPECT_EQ(caret_marker_line(QString::fromUtf8(c.text), c.offset), QString::fromUtf8(c.marker))
@@ -88,16 +88,16 @@ TEST(SyntaxDiagnosis, CaretMarkerLine) {
 
 TEST(SyntaxDiagnosis, ReportPutsTheCaretUnderTheColumnInsideABlock) {
     const QString code = QStringLiteral("for i in range(3):\n    print(i))\n");
-    EXPECT_EQ(syntax_error_report(compile_error(code), code, {}),
-              "--- Syntax Error ---\n"
-              "File: editor_code.py\n"
-              "Line: 2\n"
-              "Column: 13\n"
-              "Problem: unmatched ')'\n"
-              "Code: print(i))\n"
-              "              ^\n"
-              "\n--- Tessellar Diagnosis ---\n" +
-                  fallback_line + "\n" + correct_advice + "\n");
+    EXPECT_EQ(syntax_error_report(compile_error(code), code, {}), "--- Syntax Error ---\n"
+                                                                  "File: editor_code.py\n"
+                                                                  "Line: 2\n"
+                                                                  "Column: 13\n"
+                                                                  "Problem: unmatched ')'\n"
+                                                                  "Code: print(i))\n"
+                                                                  "              ^\n"
+                                                                  "\n--- Tessellar Diagnosis ---\n" +
+                                                                      fallback_line + "\n" + correct_advice +
+                                                                      "\n");
 }
 
 TEST(SyntaxDiagnosis, ReportsWithoutLineOrColumn) {

@@ -32,7 +32,7 @@ enum class Stand { works, broken };
 // A temporary PATH folder of stand-in interpreters (shell scripts from the fixtures) and a runner
 // that records every command it is asked to run.
 class InterpreterDiscoveryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
 #ifdef Q_OS_WIN
         GTEST_SKIP() << "the stand-in interpreters are shell scripts";
@@ -50,8 +50,9 @@ protected:
     }
 
     QString add_interpreter(const QString& relative, Stand stand) {
-        const QString source = fixtures_dir() + QStringLiteral("/bin/")
-            + (stand == Stand::works ? QStringLiteral("fake_python") : QStringLiteral("fake_python_broken"));
+        const QString source =
+            fixtures_dir() + QStringLiteral("/bin/") +
+            (stand == Stand::works ? QStringLiteral("fake_python") : QStringLiteral("fake_python_broken"));
         const QString target = m_home.path() + QLatin1Char('/') + relative;
         QDir().mkpath(QFileInfo(target).absolutePath());
         EXPECT_TRUE(QFile::copy(source, target)) << source.toStdString();
@@ -157,9 +158,9 @@ TEST_F(InterpreterDiscoveryTest, TimeoutAndStartFailureArePassedOver) {
         m_runs.append(request);
         ChildProcessResult result;
         result.exit_code = 0;
-        result.outcome = request.program == QStringLiteral("/stub/hangs")        ? ChildOutcome::timeout
+        result.outcome = request.program == QStringLiteral("/stub/hangs")          ? ChildOutcome::timeout
                          : request.program == QStringLiteral("/stub/cannot_start") ? ChildOutcome::error
-                                                                                  : ChildOutcome::ok;
+                                                                                   : ChildOutcome::ok;
         return result;
     };
 

@@ -14,7 +14,9 @@ namespace {
 constexpr int safety_timeout_ms = 60000;
 
 // Absolute, because a relative program is looked up from the child's working folder.
-QString child_program() { return QFileInfo(test_child_program()).absoluteFilePath(); }
+QString child_program() {
+    return QFileInfo(test_child_program()).absoluteFilePath();
+}
 
 ChildProcessResult run_test_child(const QStringList& arguments, int timeout_ms = safety_timeout_ms) {
     ChildProcessRequest request;
@@ -25,7 +27,7 @@ ChildProcessResult run_test_child(const QStringList& arguments, int timeout_ms =
 }
 
 class ChildProcessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(QFileInfo(test_child_program()).isExecutable())
             << "the build must name the built tessellar_test_child";
@@ -45,9 +47,15 @@ INSTANTIATE_TEST_SUITE_P(Codes, ChildExitCodeTest, ::testing::Values(0, 1, 3, 42
 
 TEST_F(ChildProcessTest, ArgumentsArriveUnchangedWithoutAShell) {
     const QStringList arguments = {
-        QStringLiteral("with space"), QStringLiteral("\"double quoted\""), QStringLiteral("'single'"),
-        QStringLiteral("semi;colon"), QStringLiteral("$HOME"),           QStringLiteral("*"),
-        QStringLiteral("back\\slash"), QStringLiteral("a && b | c"),     QStringLiteral(""),
+        QStringLiteral("with space"),
+        QStringLiteral("\"double quoted\""),
+        QStringLiteral("'single'"),
+        QStringLiteral("semi;colon"),
+        QStringLiteral("$HOME"),
+        QStringLiteral("*"),
+        QStringLiteral("back\\slash"),
+        QStringLiteral("a && b | c"),
+        QStringLiteral(""),
     };
     const ChildProcessResult result = run_test_child(QStringList{QStringLiteral("print-args")} + arguments);
     ASSERT_EQ(result.outcome, ChildOutcome::ok);

@@ -13,22 +13,22 @@ constexpr auto plain = QFile::ReadOwner | QFile::WriteOwner;
 
 // Three PATH folders a, b and c with files chosen so that every rule picks a different one.
 class ExecutableSearchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        add("a/tool", plain);                  // not executable: skipped
-        add("b/tool", executable);             // the first match
+        add("a/tool", plain);      // not executable: skipped
+        add("b/tool", executable); // the first match
         add("c/tool", executable);
         QDir().mkpath(m_home.path() + QStringLiteral("/a/folder_named")); // a folder: skipped
         add("b/folder_named", executable);
         add("b/python.EXE", executable);
-        add("a/py.exe.COM", executable);       // never tried: "py.exe" already has an extension
+        add("a/py.exe.COM", executable); // never tried: "py.exe" already has an extension
         add("c/py.exe", executable);
-        add("a/late.BAT", executable);         // folder order wins over PATHEXT order
+        add("a/late.BAT", executable); // folder order wins over PATHEXT order
         add("b/late.COM", executable);
         add("c/both.BAT", executable);
         add("c/both.COM", executable);
         add("c/script.PY", executable);
-        add("outside/direct", executable);     // reachable only by its path
+        add("outside/direct", executable); // reachable only by its path
         add("outside/direct.CMD", executable);
         add("outside/plain", plain);
     }
@@ -47,8 +47,7 @@ protected:
         const QString sep = QDir::listSeparator();
         // Empty entries on purpose: they must not stand for the current folder.
         env.insert(QStringLiteral("PATH"), sep + at("a") + sep + sep + at("b") + sep + at("c") + sep);
-        if (!path_ext.isEmpty())
-            env.insert(QStringLiteral("PATHEXT"), path_ext);
+        if (!path_ext.isEmpty()) env.insert(QStringLiteral("PATHEXT"), path_ext);
         return env;
     }
 

@@ -22,7 +22,9 @@ struct CompileCase {
     int offset = 0;
 };
 
-void PrintTo(const CompileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CompileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CompileCheck : public testing::TestWithParam<CompileCase> {};
 
@@ -30,8 +32,7 @@ TEST_P(CompileCheck, ReportsWhatPythonsCompilerReports) {
     const CompileCase& c = GetParam();
     const auto error = runtime().compile_check(c.source, QStringLiteral("probe.py"));
     if (c.kind.isEmpty()) {
-        EXPECT_FALSE(error.has_value()) << error->kind.toStdString() << ": "
-                                        << error->msg.toStdString();
+        EXPECT_FALSE(error.has_value()) << error->kind.toStdString() << ": " << error->msg.toStdString();
         return;
     }
     ASSERT_TRUE(error.has_value());
@@ -44,29 +45,29 @@ TEST_P(CompileCheck, ReportsWhatPythonsCompilerReports) {
 
 INSTANTIATE_TEST_SUITE_P(
     PythonRuntime, CompileCheck,
-    testing::Values(
-        CompileCase{"valid", "def f(x):\n    return x + 1\n", {}, {}},
-        CompileCase{"utf8_bom", "\xef\xbb\xbfx = 1\n", {}, {}},
-        // The cookie makes 0xE9 a latin-1 letter; read as UTF-8 it would be an error.
-        CompileCase{"coding_cookie", "# -*- coding: latin-1 -*-\nx = '\xe9'\n", {}, {}},
-        CompileCase{"undeclared_latin1", "x = '\xe9'\n", "SyntaxError",
-                    "(unicode error) 'utf-8' codec can't decode byte 0xe9 in position 0: "
-                    "unexpected end of data",
-                    1, 8},
-        CompileCase{"missing_colon", "if True\n    pass\n", "SyntaxError", "expected ':'", 1, 8},
-        CompileCase{"unclosed_paren", "x = 1\nprint((1, 2)\n", "SyntaxError", "'(' was never closed", 2, 6},
-        CompileCase{"indentation", "if True:\npass\n", "IndentationError",
-                    "expected an indented block after 'if' statement on line 1", 2, 1},
-        CompileCase{"tabs_and_spaces", "if True:\n\tx = 1\n        y = 2\n", "TabError",
-                    "inconsistent use of tabs and spaces in indentation", 3, 1},
-        // Only the compiler proper finds these; a parse alone passes them.
-        CompileCase{"return_outside_function", "return 1\n", "SyntaxError", "'return' outside function", 1,
-                    1},
-        CompileCase{"module_nonlocal", "nonlocal x\n", "SyntaxError",
-                    "nonlocal declaration not allowed at module level", 1, 1},
-        // The offset counts code points: ")" is the 11th, though the 13th byte.
-        CompileCase{"non_ascii_before_error", "\xc3\xa9 = '\xc3\xbc' + )\n", "SyntaxError",
-                    "unmatched ')'", 1, 11}),
+    testing::Values(CompileCase{"valid", "def f(x):\n    return x + 1\n", {}, {}},
+                    CompileCase{"utf8_bom", "\xef\xbb\xbfx = 1\n", {}, {}},
+                    // The cookie makes 0xE9 a latin-1 letter; read as UTF-8 it would be an error.
+                    CompileCase{"coding_cookie", "# -*- coding: latin-1 -*-\nx = '\xe9'\n", {}, {}},
+                    CompileCase{"undeclared_latin1", "x = '\xe9'\n", "SyntaxError",
+                                "(unicode error) 'utf-8' codec can't decode byte 0xe9 in position 0: "
+                                "unexpected end of data",
+                                1, 8},
+                    CompileCase{"missing_colon", "if True\n    pass\n", "SyntaxError", "expected ':'", 1, 8},
+                    CompileCase{"unclosed_paren", "x = 1\nprint((1, 2)\n", "SyntaxError",
+                                "'(' was never closed", 2, 6},
+                    CompileCase{"indentation", "if True:\npass\n", "IndentationError",
+                                "expected an indented block after 'if' statement on line 1", 2, 1},
+                    CompileCase{"tabs_and_spaces", "if True:\n\tx = 1\n        y = 2\n", "TabError",
+                                "inconsistent use of tabs and spaces in indentation", 3, 1},
+                    // Only the compiler proper finds these; a parse alone passes them.
+                    CompileCase{"return_outside_function", "return 1\n", "SyntaxError",
+                                "'return' outside function", 1, 1},
+                    CompileCase{"module_nonlocal", "nonlocal x\n", "SyntaxError",
+                                "nonlocal declaration not allowed at module level", 1, 1},
+                    // The offset counts code points: ")" is the 11th, though the 13th byte.
+                    CompileCase{"non_ascii_before_error", "\xc3\xa9 = '\xc3\xbc' + )\n", "SyntaxError",
+                                "unmatched ')'", 1, 11}),
     [](const testing::TestParamInfo<CompileCase>& info) { return std::string(info.param.name); });
 
 TEST(PythonRuntime, CompileCheckGivesTheOffendingLineAndEnd) {

@@ -31,7 +31,8 @@ YesNoCancel ScriptedDialogs::ask_yes_no_cancel(const QString& title, const QStri
     return answer.isValid() ? static_cast<YesNoCancel>(answer.toInt()) : YesNoCancel::cancel;
 }
 
-QString ScriptedDialogs::ask_open_file_name(const QString& title, const QString&, const QList<FileTypeFilter>&) {
+QString ScriptedDialogs::ask_open_file_name(const QString& title, const QString&,
+                                            const QList<FileTypeFilter>&) {
     boxes.append({QStringLiteral("open"), title, {}});
     return next_answer(QStringLiteral("open file"), title).toString();
 }
@@ -42,18 +43,17 @@ QString ScriptedDialogs::ask_save_file_name(const QString& title, const QString&
     return next_answer(QStringLiteral("save file"), title).toString();
 }
 
-std::optional<QString> ScriptedDialogs::ask_text(const QString& title, const QString& prompt, const QString&) {
+std::optional<QString> ScriptedDialogs::ask_text(const QString& title, const QString& prompt,
+                                                 const QString&) {
     boxes.append({QStringLiteral("text"), title, prompt});
     const QVariant answer = next_answer(QStringLiteral("text prompt"), title);
-    if (!answer.isValid() || answer.isNull())
-        return std::nullopt;
+    if (!answer.isValid() || answer.isNull()) return std::nullopt;
     return answer.toString();
 }
 
 std::optional<QString> ScriptedDialogs::ask_colour(const QString& title, const QString&) {
     boxes.append({QStringLiteral("colour"), title, {}});
     const QVariant answer = next_answer(QStringLiteral("colour chooser"), title);
-    if (!answer.isValid() || answer.isNull())
-        return std::nullopt;
+    if (!answer.isValid() || answer.isNull()) return std::nullopt;
     return answer.toString();
 }

@@ -11,9 +11,10 @@
 // A Dialogs double: records every box and answers from queues. A question with no queued answer
 // fails the current test, as does any box when expect_no_boxes() was called.
 class ScriptedDialogs final : public Dialogs {
-public:
+  public:
     struct Box {
-        QString kind; // "information", "warning", "error", "yes_no", "yes_no_cancel", "open", "save", "text", "colour"
+        QString kind; // "information", "warning", "error", "yes_no", "yes_no_cancel", "open", "save", "text",
+                      // "colour"
         QString title;
         QString text;
     };
@@ -31,17 +32,19 @@ public:
     QString ask_open_file_name(const QString& title, const QString& initial_dir,
                                const QList<FileTypeFilter>& filters) override;
     QString ask_save_file_name(const QString& title, const QString& initial_dir, const QString& initial_name,
-                               const QString& default_extension, const QList<FileTypeFilter>& filters) override;
-    std::optional<QString> ask_text(const QString& title, const QString& prompt, const QString& initial_value) override;
+                               const QString& default_extension,
+                               const QList<FileTypeFilter>& filters) override;
+    std::optional<QString> ask_text(const QString& title, const QString& prompt,
+                                    const QString& initial_value) override;
     std::optional<QString> ask_colour(const QString& title, const QString& initial_colour) override;
 
-private:
+  private:
     QVariant next_answer(const QString& kind, const QString& title);
 };
 
 // A DesktopShell double: records what would have been opened.
 class RecordingDesktopShell final : public DesktopShell {
-public:
+  public:
     QStringList opened_paths;
     QStringList opened_urls;
     QString failure; // returned by every call when set

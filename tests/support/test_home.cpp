@@ -13,8 +13,7 @@ HostSystem TestHome::host() const {
     auto now = m_now;
     host.now = [now] { return now->isValid() ? *now : QDateTime::currentDateTime(); };
     host.environment.insert(QStringLiteral("HOME"), m_path);
-    if (!m_search_path.isNull())
-        host.environment.insert(QStringLiteral("PATH"), m_search_path);
+    if (!m_search_path.isNull()) host.environment.insert(QStringLiteral("PATH"), m_search_path);
     return host;
 }
 
@@ -32,8 +31,7 @@ QString TestHome::write_file(const QString& relative_path, const QByteArray& byt
     const QString full = m_path + QLatin1Char('/') + relative_path;
     QDir().mkpath(QFileInfo(full).absolutePath());
     QFile file(full);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
     return full;
 }
 
@@ -42,6 +40,12 @@ QByteArray TestHome::read_file(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString test_child_program() { return QStringLiteral(TESSELLAR_TEST_CHILD_PATH); }
-QString tessellar_binary() { return QStringLiteral(TESSELLAR_BINARY_PATH); }
-QString fixtures_dir() { return QStringLiteral(TESSELLAR_FIXTURES_PATH); }
+QString test_child_program() {
+    return QStringLiteral(TESSELLAR_TEST_CHILD_PATH);
+}
+QString tessellar_binary() {
+    return QStringLiteral(TESSELLAR_BINARY_PATH);
+}
+QString fixtures_dir() {
+    return QStringLiteral(TESSELLAR_FIXTURES_PATH);
+}

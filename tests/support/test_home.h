@@ -12,14 +12,16 @@
 #include <ostream>
 
 // Readable test failure messages for Qt's text types.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& list, std::ostream* out) {
     *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
 }
 
 // A private home folder for one test, with a host whose clock can be set and advanced.
 class TestHome {
-public:
+  public:
     TestHome();
 
     const QString& path() const { return m_path; }
@@ -34,7 +36,7 @@ public:
     QString write_file(const QString& relative_path, const QByteArray& bytes) const;
     static QByteArray read_file(const QString& path);
 
-private:
+  private:
     QTemporaryDir m_dir;
     QString m_path;
     std::shared_ptr<QDateTime> m_now = std::make_shared<QDateTime>();

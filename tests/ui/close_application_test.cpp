@@ -77,7 +77,8 @@ TEST(CloseApplication, ClosesAndStoresTheTheme) {
 
 TEST(CloseApplication, UnsavedQuestionOffClosesWithoutAsking) {
     WindowFixture f;
-    f.home.write_file("Documents/Brelvik/Tessellar/Settings/ui_settings.json", R"({"confirm_unsaved_changes": false})");
+    f.home.write_file("Documents/Brelvik/Tessellar/Settings/ui_settings.json",
+                      R"({"confirm_unsaved_changes": false})");
     f.start();
     f.workbench().project_dirty = true;
     request_close(f);

@@ -49,7 +49,7 @@ QString sample_script(int functions) {
 
 // A shown editor: only then are there visible lines, a scroll bar and focus.
 class CodeEditorTest : public ::testing::Test {
-protected:
+  protected:
     CodeEditorTest() {
         editor.resize(640, 400);
         editor.show();
@@ -289,8 +289,8 @@ TEST_F(CodeEditorTest, EditsDuringAPassEndLikeAFreshHighlight) {
             cursor.insertText(pieces.at(piece));
         }
         if (round % 4 == 0)
-            editor.verticalScrollBar()->setValue(std::uniform_int_distribution<int>(
-                0, editor.verticalScrollBar()->maximum())(random));
+            editor.verticalScrollBar()->setValue(
+                std::uniform_int_distribution<int>(0, editor.verticalScrollBar()->maximum())(random));
         QCoreApplication::processEvents();
     }
     ASSERT_TRUE(highlighting_done());
@@ -342,8 +342,7 @@ TEST_F(CodeEditorTest, MatchesAwayFromTheScreenAreMarkedOnceOnScreen) {
     editor.set_found_ranges({{near, near + 4}, {far, far + 4}});
     auto marked = [&](int start) {
         for (const QTextEdit::ExtraSelection& selection : editor.extraSelections()) {
-            if (selection.cursor.selectionStart() == start && selection.cursor.hasSelection())
-                return true;
+            if (selection.cursor.selectionStart() == start && selection.cursor.hasSelection()) return true;
         }
         return false;
     };

@@ -28,8 +28,9 @@ struct EditorFixture : WindowFixture {
 
 TEST(EditorStatistics, EmptyEditorThenTyping) {
     EditorFixture f;
-    EXPECT_EQ(f.stats(), "Project: Unsaved project   |   Total lines: 0   |   Code lines: 0   |   Blank/comments: 0   |"
-                         "   Estimated build: —");
+    EXPECT_EQ(f.stats(),
+              "Project: Unsaved project   |   Total lines: 0   |   Code lines: 0   |   Blank/comments: 0   |"
+              "   Estimated build: —");
     EXPECT_TRUE(f.views().editor_watermark->isVisible());
     EXPECT_TRUE(f.views().editor_watermark->text().startsWith("Welcome to Brelvik Tessellar\n\n"));
 
@@ -37,8 +38,9 @@ TEST(EditorStatistics, EmptyEditorThenTyping) {
     EXPECT_FALSE(f.views().editor_watermark->isVisible()); // focus hides it
     f.type("x = 1");
     f.settle();
-    EXPECT_EQ(f.stats(), "Project: Unsaved project   |   Total lines: 1   |   Code lines: 1   |   Blank/comments: 0   |"
-                         "   Estimated build: about 8 sec");
+    EXPECT_EQ(f.stats(),
+              "Project: Unsaved project   |   Total lines: 1   |   Code lines: 1   |   Blank/comments: 0   |"
+              "   Estimated build: about 8 sec");
     EXPECT_FALSE(f.views().editor_watermark->isVisible());
 
     f.view().clear_all();
@@ -147,14 +149,15 @@ TEST(ContextMenus, EditorConsoleAndBoxes) {
     auto entries = [](QWidget* widget) {
         QStringList texts;
         const QMenu* menu = widget->findChild<QMenu*>(widget->objectName() + "_context_menu");
-        if (!menu)
-            return texts;
+        if (!menu) return texts;
         for (const QAction* action : menu->actions())
             texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
         return texts;
     };
-    EXPECT_EQ(entries(f.editor()), (QStringList{"Copy", "Paste", "---", "Select All", "---", "AI Clipboard Tools"}));
-    EXPECT_EQ(entries(f.views().output_area), (QStringList{"Copy", "Paste", "---", "Select All", "---", "Clear Output"}));
+    EXPECT_EQ(entries(f.editor()),
+              (QStringList{"Copy", "Paste", "---", "Select All", "---", "AI Clipboard Tools"}));
+    EXPECT_EQ(entries(f.views().output_area),
+              (QStringList{"Copy", "Paste", "---", "Select All", "---", "Clear Output"}));
     EXPECT_EQ(entries(f.views().find_entry), (QStringList{"Copy", "Paste", "---", "Select All"}));
     EXPECT_EQ(entries(f.views().replace_entry), (QStringList{"Copy", "Paste", "---", "Select All"}));
     EXPECT_TRUE(f.action("copy_selected_code_for_ai"));

@@ -26,7 +26,8 @@ TEST(GlobalExceptionHandler, FailureInACommandIsLoggedAndShown) {
     EXPECT_EQ(f.dialogs.boxes[0].kind, "error");
     EXPECT_EQ(f.dialogs.boxes[0].title, "Unexpected Error");
     EXPECT_EQ(f.dialogs.boxes[0].text, "An unexpected error was recorded in:\n" +
-                                           QDir::toNativeSeparators(f.workbench().paths.logs_dir) + "\n\n'missing'");
+                                           QDir::toNativeSeparators(f.workbench().paths.logs_dir) +
+                                           "\n\n'missing'");
     const QString log = todays_log(f);
     EXPECT_TRUE(log.contains("] Unhandled application error\nKeyError: 'missing'\n"));
     EXPECT_TRUE(f.window().isVisible());
@@ -47,8 +48,11 @@ TEST(StartupHealthCheck, HelpMenuShowsTheReport) {
     f.home.set_search_path(fixtures_dir() + "/python_on_path");
     f.start();
     QDir().mkpath(f.workbench().paths.settings_dir + "/.write_test.tmp");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.app->controller().health.running() &&
-                                             todays_log(f).contains("Startup health check"); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !f.app->controller().health.running() && todays_log(f).contains("Startup health check");
+        },
+        15000));
     f.action("startup_health_summary:dialog")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.dialogs.boxes.isEmpty(); }, 15000));
     EXPECT_EQ(f.dialogs.boxes[0].title, "Startup Health Check");

@@ -48,9 +48,9 @@ TEST(FindReplace, LiteralCaseInsensitiveMatches) {
         const char* query;
         int matches;
     };
-    for (const Case& c : {Case{"print Print PRINT", "print", 3}, Case{"a.b axb a.b", "a.b", 2},
-                          Case{"x[0] x0", "x[0]", 1}, Case{"aaaa", "aa", 2}, Case{"nothing", "zzz", 0},
-                          Case{"  two  spaces", "  ", 2}}) {
+    for (const Case& c :
+         {Case{"print Print PRINT", "print", 3}, Case{"a.b axb a.b", "a.b", 2}, Case{"x[0] x0", "x[0]", 1},
+          Case{"aaaa", "aa", 2}, Case{"nothing", "zzz", 0}, Case{"  two  spaces", "  ", 2}}) {
         SCOPED_TRACE(c.query);
         FindFixture f(QString::fromUtf8(c.text));
         f.search(QString::fromUtf8(c.query));
@@ -78,7 +78,8 @@ TEST(FindReplace, NoMatchFlashesTheBox) {
     f.search("zzz");
     EXPECT_EQ(f.status(), "No matches");
     EXPECT_TRUE(f.views().find_entry->styleSheet().contains("#ffdddd"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.views().find_entry->styleSheet().contains("#ffdddd"); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !f.views().find_entry->styleSheet().contains("#ffdddd"); }, 2000));
 }
 
 TEST(FindReplace, NextWithAnEmptyBoxOnlyShowsTheRow) {

@@ -44,6 +44,6 @@ TEST(LargeFile, OpensInStepsAndIsSavedWhole) {
     EXPECT_FALSE(editor->isReadOnly());
     EXPECT_FALSE(editor->document()->isUndoAvailable());
     EXPECT_FALSE(f.workbench().project_dirty);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.views().editor_stats_label->text().contains("Total lines: 40000"); },
-                                5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f.views().editor_stats_label->text().contains("Total lines: 40000"); }, 5000));
 }

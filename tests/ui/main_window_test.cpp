@@ -41,19 +41,43 @@ TEST(WindowGeometry, SizeAndPlaceOnCommonScreens) {
 TEST(MainWindow, TitleSizeAndEveryNamedWidget) {
     WindowFixture f;
     f.start();
-    EXPECT_EQ(f.window().windowTitle(), "Brelvik Tessellar v3.1.8 - Commercial Release - Brelvik - New Unsaved Script");
+    EXPECT_EQ(f.window().windowTitle(),
+              "Brelvik Tessellar v3.1.8 - Commercial Release - Brelvik - New Unsaved Script");
     EXPECT_EQ(f.window().minimumSize(), QSize(880, 620));
     f.window().resize(400, 300);
     EXPECT_GE(f.window().width(), 880);
     EXPECT_GE(f.window().height(), 620);
 
-    for (const char* name : {"root", "header_frame", "brand_label", "project_label", "ai_source_label",
-                             "location_button", "rename_header_button", "button_frame", "open_dropdown",
-                             "ai_clipboard_dropdown", "button_frame2", "find_entry", "replace_entry",
-                             "find_status_label", "workflow_frame", "test_program_button", "build_exe_button",
-                             "zip_package_button", "workflow_status_var", "status_bar", "main_pane", "editor_frame",
-                             "console_frame", "text_area", "line_numbers", "editor_watermark", "editor_stats_var",
-                             "output_area", "build_timer_title_label", "build_timer_label"}) {
+    for (const char* name : {"root",
+                             "header_frame",
+                             "brand_label",
+                             "project_label",
+                             "ai_source_label",
+                             "location_button",
+                             "rename_header_button",
+                             "button_frame",
+                             "open_dropdown",
+                             "ai_clipboard_dropdown",
+                             "button_frame2",
+                             "find_entry",
+                             "replace_entry",
+                             "find_status_label",
+                             "workflow_frame",
+                             "test_program_button",
+                             "build_exe_button",
+                             "zip_package_button",
+                             "workflow_status_var",
+                             "status_bar",
+                             "main_pane",
+                             "editor_frame",
+                             "console_frame",
+                             "text_area",
+                             "line_numbers",
+                             "editor_watermark",
+                             "editor_stats_var",
+                             "output_area",
+                             "build_timer_title_label",
+                             "build_timer_label"}) {
         SCOPED_TRACE(name);
         const QString wanted = QString::fromLatin1(name);
         EXPECT_TRUE(f.window().objectName() == wanted || f.window().findChild<QWidget*>(wanted));
@@ -72,14 +96,16 @@ TEST(MainWindow, RowsAndTheirTexts) {
     EXPECT_EQ(v.workflow_frame->title(), "Project Workflow — Follow the steps from left to right");
     EXPECT_EQ(v.workflow_status_label->text(),
               "Start here: Step 1 — Test Program. Complete each step from left to right.");
-    EXPECT_EQ(v.status_bar->text(), "Ready | Ctrl+F opens Find/Replace | F3 Next | Project Workflow is above the editor");
+    EXPECT_EQ(v.status_bar->text(),
+              "Ready | Ctrl+F opens Find/Replace | F3 Next | Project Workflow is above the editor");
     EXPECT_EQ(v.test_program_button->text(), "① Test Program\nRun your code and check that it works.");
     EXPECT_EQ(v.build_exe_button->text(), "② Build Program\nCreate your Windows executable.");
     EXPECT_EQ(v.zip_package_button->text(), "③ Zip It Up!\nCreate a portable ZIP ready to share.");
     for (QPushButton* card : {v.test_program_button, v.build_exe_button, v.zip_package_button})
         EXPECT_TRUE(card->isEnabled());
-    EXPECT_EQ(v.editor_stats_label->text(), "Project: Unsaved project   |   Total lines: 0   |   Code lines: 0   |   "
-                                            "Blank/comments: 0   |   Estimated build: —");
+    EXPECT_EQ(v.editor_stats_label->text(),
+              "Project: Unsaved project   |   Total lines: 0   |   Code lines: 0   |   "
+              "Blank/comments: 0   |   Estimated build: —");
     EXPECT_EQ(v.build_timer_title_label->text(), "Ready:");
     EXPECT_EQ(v.build_timer_label->text(), "00:00");
     EXPECT_EQ(v.text_area->line_count(), 1);
@@ -91,13 +117,13 @@ TEST(MainWindow, RowsAndTheirTexts) {
     for (QPushButton* button : v.button_frame->findChildren<QPushButton*>())
         toolbar << button->text();
     EXPECT_EQ(toolbar, (QStringList{"New", "Open ▼", "Save", "Rename", "Open Project Folder", "Select All",
-                                    "Copy Script", "Paste from AI", "AI Clipboard Tools ▼", "Clear", "Fix Quotes",
-                                    "Fix Spaces", "Check Syntax", "Day / Night"}));
+                                    "Copy Script", "Paste from AI", "AI Clipboard Tools ▼", "Clear",
+                                    "Fix Quotes", "Fix Spaces", "Check Syntax", "Day / Night"}));
     QStringList console_row;
     for (QPushButton* button : v.console_header->findChildren<QPushButton*>())
         console_row << button->text();
-    EXPECT_EQ(console_row, (QStringList{"Open Created Files", "Copy", "Clear", "Console Colour", "Open Build Folder",
-                                        "Schedule Job", "Requirements ▼"}));
+    EXPECT_EQ(console_row, (QStringList{"Open Created Files", "Copy", "Clear", "Console Colour",
+                                        "Open Build Folder", "Schedule Job", "Requirements ▼"}));
 }
 
 TEST(MainWindow, MenusInTheirOrder) {
@@ -106,18 +132,20 @@ TEST(MainWindow, MenusInTheirOrder) {
     QStringList titles;
     for (const QAction* menu : f.window().menuBar()->actions())
         titles << menu->text();
-    EXPECT_EQ(titles, (QStringList{"File", "Edit", "Run", "Build", "Examples", "Tools", "Settings", "AI", "Help"}));
+    EXPECT_EQ(titles,
+              (QStringList{"File", "Edit", "Run", "Build", "Examples", "Tools", "Settings", "AI", "Help"}));
 
     EXPECT_EQ(menu_texts(f.views().ai_clipboard_dropdown->menu()),
-              (QStringList{"Copy Selected Code for AI", "Copy Current Script for AI", "Copy Project & Error Report",
-                           "---", "Copy Explain Prompt", "Copy Improve Prompt", "Copy Find Bugs Prompt",
-                           "Copy Add Comments Prompt", "---", "Insert AI Clipboard at Cursor",
-                           "Replace Selection with AI Clipboard", "Replace Whole Script with AI Clipboard", "---",
-                           "Open AI Website"}));
+              (QStringList{"Copy Selected Code for AI", "Copy Current Script for AI",
+                           "Copy Project & Error Report", "---", "Copy Explain Prompt", "Copy Improve Prompt",
+                           "Copy Find Bugs Prompt", "Copy Add Comments Prompt", "---",
+                           "Insert AI Clipboard at Cursor", "Replace Selection with AI Clipboard",
+                           "Replace Whole Script with AI Clipboard", "---", "Open AI Website"}));
     const QMenu* websites = f.views().ai_clipboard_dropdown->menu()->actions().last()->menu();
     ASSERT_TRUE(websites);
-    EXPECT_EQ(menu_texts(websites), (QStringList{"ChatGPT", "Claude", "Gemini", "Grok", "OpenRouter", "DeepSeek",
-                                                 "Perplexity", "Microsoft Copilot", "Mistral Le Chat", "Qwen Chat"}));
+    EXPECT_EQ(menu_texts(websites),
+              (QStringList{"ChatGPT", "Claude", "Gemini", "Grok", "OpenRouter", "DeepSeek", "Perplexity",
+                           "Microsoft Copilot", "Mistral Le Chat", "Qwen Chat"}));
     EXPECT_EQ(menu_texts(f.window().findChild<QPushButton*>("requirements_dropdown")->menu()),
               (QStringList{"Check Components & Requirements", "Export Environment Report", "---",
                            "Check Required Packages", "Install Missing Python Packages"}));
@@ -135,15 +163,23 @@ TEST(MainWindow, GreetingLines) {
     const AppPaths& paths = f.workbench().paths;
     const QString expected =
         "Brelvik Tessellar v3.1.8 - Commercial Release ready.\n"
-        "Phase 4A product-hardening build: protected saves, unsaved-change warnings and startup health checks are "
+        "Phase 4A product-hardening build: protected saves, unsaved-change warnings and startup health "
+        "checks are "
         "active.\n"
         "Run Script uses a hidden subprocess on Windows, so no extra terminal should open.\n"
-        "Saved projects are automatically backed up to: " + QDir::toNativeSeparators(paths.projects_dir) + "\n"
-        "EXE and installer builds are written to: " + QDir::toNativeSeparators(paths.build_root) + "\n"
-        "Follow the Project Workflow from left to right: Test Program, Build Program, then Zip It Up!. Open Build "
+        "Saved projects are automatically backed up to: " +
+        QDir::toNativeSeparators(paths.projects_dir) +
+        "\n"
+        "EXE and installer builds are written to: " +
+        QDir::toNativeSeparators(paths.build_root) +
+        "\n"
+        "Follow the Project Workflow from left to right: Test Program, Build Program, then Zip It Up!. Open "
+        "Build "
         "Folder and Schedule Job remain in the console tools area.\n"
         "Use the Examples menu to load a ready-to-run starter project.\n"
-        "Error logs: " + QDir::toNativeSeparators(paths.logs_dir) + "\n"
+        "Error logs: " +
+        QDir::toNativeSeparators(paths.logs_dir) +
+        "\n"
         "Drag the middle bar up or down to resize the script area and console.\n\n";
     EXPECT_EQ(f.console_text(), expected);
 }
@@ -173,9 +209,10 @@ TEST(MainWindow, TaskIconsOnlyWhenTheyLoad) {
 }
 
 TEST(MainWindow, StartsFromAnyStoredSettingsFile) {
-    for (const QByteArray& stored : {QByteArray(R"({"theme": 5, "console_colours": {"normal_bg": "not a colour"},
+    for (const QByteArray& stored :
+         {QByteArray(R"({"theme": 5, "console_colours": {"normal_bg": "not a colour"},
                                                    "auto_maximise": "yes", "run_timeout_seconds": []})"),
-                                     QByteArray("\xff\xfe garbage"), QByteArray(R"({"theme": "night"})")}) {
+          QByteArray("\xff\xfe garbage"), QByteArray(R"({"theme": "night"})")}) {
         WindowFixture f;
         f.home.write_file("Documents/Brelvik/Tessellar/Settings/ui_settings.json", stored);
         f.start();

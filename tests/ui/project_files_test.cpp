@@ -43,8 +43,7 @@ QStringList menu_texts(const QMenu* menu) {
 
 QAction* menu_entry(const QMenu* menu, const QString& shown_text) {
     for (QAction* action : menu->actions())
-        if (action->text().replace("&&", "&") == shown_text)
-            return action;
+        if (action->text().replace("&&", "&") == shown_text) return action;
     return nullptr;
 }
 
@@ -159,13 +158,11 @@ TEST(ProjectFilesUnsavedChanges, NewAndOpenAskFirst) {
         SCOPED_TRACE(c.name);
         Session s;
         s.f.workbench().ui_settings["confirm_unsaved_changes"] = c.ask;
-        if (!c.untitled)
-            s.files->open_path(s.project("old.py", "old\n"));
+        if (!c.untitled) s.files->open_path(s.project("old.py", "old\n"));
         s.type("edited ");
         const QString unsaved = s.editor_text();
         const QString next = s.project("next.py", "next\n");
-        if (c.answer)
-            s.f.dialogs.queue(static_cast<int>(*c.answer));
+        if (c.answer) s.f.dialogs.queue(static_cast<int>(*c.answer));
         if (c.save_as != SaveAs::not_asked)
             s.f.dialogs.queue(c.save_as == SaveAs::chosen ? s.work_path("saved_as.py") : QString());
 

@@ -34,9 +34,7 @@ TEST(CheckSyntax, ErrorInsideABlockGivesTheFullReport) {
     QStringList contexts;
     int panels = 0;
     f.syntax().set_last_error_context = [&](const QString& kind, const PythonSyntaxError& error,
-                                            const QString& code) {
-        contexts << kind << error.msg << code;
-    };
+                                            const QString& code) { contexts << kind << error.msg << code; };
     f.syntax().show_ai_error_panel = [&] { ++panels; };
     const QColor before = f.console_background();
     f.set_code("for i in range(3):\n    print(i))   \n\n");

@@ -14,8 +14,12 @@ Json saved_settings(WindowFixture& f) {
     return load_json_file(f.workbench().paths.ui_settings_file, Json::object());
 }
 
-QColor console_background(WindowFixture& f) { return f.views().output_area->palette().color(QPalette::Base); }
-QColor console_text_colour(WindowFixture& f) { return f.views().output_area->palette().color(QPalette::Text); }
+QColor console_background(WindowFixture& f) {
+    return f.views().output_area->palette().color(QPalette::Base);
+}
+QColor console_text_colour(WindowFixture& f) {
+    return f.views().output_area->palette().color(QPalette::Text);
+}
 
 } // namespace
 
@@ -59,7 +63,9 @@ TEST(Themes, ConsoleColourCycle) {
         const char* shown;
         const char* bg;
         const char* fg;
-    } steps[] = {{"Light", "#ffffff", "#111827"}, {"Blue", "#0b2942", "#d9f0ff"}, {"Green", "#102a1b", "#b7f7c8"},
+    } steps[] = {{"Light", "#ffffff", "#111827"},
+                 {"Blue", "#0b2942", "#d9f0ff"},
+                 {"Green", "#102a1b", "#b7f7c8"},
                  {"Dark", "#111827", "#d1d5db"}};
     QPushButton* button = f.button("Console Colour");
     ASSERT_TRUE(button);

@@ -17,9 +17,7 @@ namespace {
 
 struct TooltipFixture : WindowFixture {
     TooltipFixture() { start(); }
-    QPushButton* control(const QString& object_name) {
-        return window().findChild<QPushButton*>(object_name);
-    }
+    QPushButton* control(const QString& object_name) { return window().findChild<QPushButton*>(object_name); }
     QString status() { return views().status_bar->text(); }
     void set(const char* key, Json value) { workbench().ui_settings[key] = std::move(value); }
     static void enter(QWidget* widget) {

@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include <gtest/gtest.h>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <gtest/gtest.h>
 
 QString source_assets_dir() {
     return QDir::cleanPath(fixtures_dir() + "/../../resources/icons");
@@ -37,8 +37,7 @@ QString WindowFixture::console_text() const {
 
 QPushButton* WindowFixture::button(const QString& text) const {
     for (QPushButton* candidate : app->window().findChildren<QPushButton*>()) {
-        if (candidate->text() == text)
-            return candidate;
+        if (candidate->text() == text) return candidate;
     }
     return nullptr;
 }

@@ -29,7 +29,7 @@ struct WindowFixture {
     QPushButton* button(const QString& text) const; // the first button with that label
     QAction* action(const QString& command) const;
 
-private:
+  private:
     bool m_assets = true;
 };
 
