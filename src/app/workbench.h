@@ -40,6 +40,7 @@ class Workbench final {
     bool operation_running = false;
     QString operation_name = QStringLiteral("Ready");
     bool closing_application = false;
+    QString last_created_files_folder; // found by the last completed test run; never stored
 
     // View state.
     QString current_theme = QStringLiteral("day");

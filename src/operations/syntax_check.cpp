@@ -17,6 +17,12 @@ QString SyntaxCheck::check_filename() const {
     return m_workbench.current_file.isEmpty() ? QStringLiteral("editor_code.py") : m_workbench.current_file;
 }
 
+QString SyntaxCheck::open_example_name() const {
+    return built_in_example_for_path && !m_workbench.current_file.isEmpty()
+               ? built_in_example_for_path(m_workbench.current_file)
+               : QString();
+}
+
 std::optional<PythonSyntaxError> SyntaxCheck::compile(const QString& code, const QString& filename) {
     return m_workbench.python.compile_check(code.toUtf8(), filename);
 }
@@ -40,11 +46,7 @@ void SyntaxCheck::check_syntax_only() {
         m_workbench.log.log_exception(title, OperationFailure(error->kind, error_text));
         return;
     }
-    // An unsaved script is never a built-in example.
-    const QString example = built_in_example_for_path && !m_workbench.current_file.isEmpty()
-                                ? built_in_example_for_path(m_workbench.current_file)
-                                : QString();
-    console_write(console, syntax_error_report(*error, code, example));
+    console_write(console, syntax_error_report(*error, code, open_example_name()));
     if (set_last_error_context) set_last_error_context(QStringLiteral("Syntax Error"), *error, code);
     if (show_ai_error_panel) show_ai_error_panel();
     // The log names it the way Python's own traceback would.

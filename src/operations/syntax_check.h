@@ -37,6 +37,9 @@ class SyntaxCheck final {
     // The built-in example the path is, or empty.
     std::function<QString(const QString& path)> built_in_example_for_path;
 
+    // The built-in example the open file is, or empty (an unsaved script never is one).
+    QString open_example_name() const;
+
   private:
     QString check_filename() const;
     std::optional<PythonSyntaxError> compile(const QString& code, const QString& filename);

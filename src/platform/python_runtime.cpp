@@ -15,7 +15,7 @@ namespace {
 // The helpers run as Python so the warnings filter and the exception attributes are handled by
 // Python's own rules; the C side only converts the results.
 constexpr const char* helper_source = R"PY(
-import builtins, importlib, importlib.util, sys, warnings
+import ast, builtins, importlib, importlib.util, sys, warnings
 
 def _text(value):
     return value if isinstance(value, str) else ""
@@ -37,6 +37,21 @@ def compile_check(source, filename):
     except Exception as error:
         return (type(error).__name__, str(error), 0, 0, 0, 0, "", "")
     return None
+
+def top_level_imports(source):
+    try:
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            tree = ast.parse(source)
+    except Exception:  # SyntaxError, NUL bytes, nesting too deep for the parser
+        return None
+    names = set()
+    for node in ast.walk(tree):
+        if isinstance(node, ast.Import):
+            names.update(alias.name.split(".")[0] for alias in node.names)
+        elif isinstance(node, ast.ImportFrom) and node.level == 0 and node.module:
+            names.add(node.module.split(".")[0])
+    return sorted(names)
 
 def stdlib_names():
     return sorted(sys.stdlib_module_names)
@@ -247,6 +262,29 @@ std::optional<PythonSyntaxError> PythonRuntime::compile_check(const QByteArray& 
     error.filename = to_qstring(item(7));
     PyErr_Clear();
     return error;
+}
+
+bool PythonRuntime::start() {
+    ensure_started();
+    return m_started;
+}
+
+std::optional<QStringList> PythonRuntime::top_level_imports(const QString& code) {
+    ensure_started();
+    if (!m_started) return std::nullopt;
+    GilLock gil;
+    PyObject* source = to_python(code);
+    Ref result(call_helper("top_level_imports", source ? PyTuple_Pack(1, source) : nullptr));
+    Py_XDECREF(source);
+    std::optional<QStringList> names;
+    if (result && PyList_Check(result.get())) {
+        names.emplace();
+        const Py_ssize_t size = PyList_Size(result.get());
+        for (Py_ssize_t i = 0; i < size; ++i)
+            names->append(to_qstring(PyList_GetItem(result.get(), i)));
+    }
+    PyErr_Clear();
+    return names;
 }
 
 QStringList PythonRuntime::standard_library_module_names() {

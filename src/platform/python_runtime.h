@@ -18,18 +18,24 @@ struct PythonSyntaxError {
     QString filename;
 };
 
-// The CPython 3.11 runtime the workbench carries, embedded in this process. It starts on first use.
-// Call it from the GUI thread only. Nothing it offers runs or imports the user's code.
+// The CPython 3.11 runtime the workbench carries, embedded in this process. It starts on first use,
+// on the GUI thread; once start() has returned true there, a worker thread may call it too (each
+// call holds Python's global lock). Nothing it offers runs or imports the user's code.
 class PythonRuntime final {
   public:
     PythonRuntime() = default;
     PythonRuntime(const PythonRuntime&) = delete;
     PythonRuntime& operator=(const PythonRuntime&) = delete;
 
+    // Starts the runtime now; false when it cannot start.
+    bool start();
     // "3.11.2": the runtime's own version.
     QString version();
     // builtins.compile(source, filename, "exec") on the bytes; absent when it compiles.
     std::optional<PythonSyntaxError> compile_check(const QByteArray& source, const QString& filename);
+    // The distinct top-level module names the code imports anywhere (absolute imports only), sorted
+    // by code point; absent when the code does not parse.
+    std::optional<QStringList> top_level_imports(const QString& code);
     // sys.stdlib_module_names, sorted.
     QStringList standard_library_module_names();
     // importlib.util.find_spec for a top-level module name (never a dotted one, which would import).

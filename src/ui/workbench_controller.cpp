@@ -9,17 +9,25 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QShortcut>
 
 WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& window)
     : QObject(&window), themes(workbench, window.views()), logs(workbench), timer(window.views()),
       health(workbench, &window), editor(workbench, window, timer), syntax(workbench, window, themes, editor),
-      find(workbench, window), files(workbench, window, timer), m_workbench(workbench), m_window(window) {
+      find(workbench, window), files(workbench, window, timer), operations(workbench, window, themes, timer),
+      test_program(workbench, window, themes, timer, operations, syntax, files), m_workbench(workbench),
+      m_window(window) {
     editor.set_project_dirty = [this] { files.set_project_dirty(true); };
     files.after_text_replaced = [this] {
         editor.update_line_numbers();
         editor.update_editor_statistics();
     };
     files.check_syntax_only = [this] { syntax.check_syntax_only(); };
+    editor.estimate_build_seconds = [this] {
+        return std::optional<double>(operations.estimate_for_statistics());
+    };
+    // A long script's imports arrive after the statistics were drawn.
+    operations.imports().imports_changed = [this] { editor.update_editor_statistics(); };
 }
 
 void WorkbenchController::wire_commands() {
@@ -35,6 +43,14 @@ void WorkbenchController::wire_commands() {
     m_window.connect_command(QStringLiteral("startup_health_summary:dialog"),
                              [this] { health.startup_health_summary(true); });
     m_window.connect_command(QStringLiteral("check_syntax_only"), [this] { syntax.check_syntax_only(); });
+    m_window.connect_command(QStringLiteral("run_script"), [this] { test_program.run_script(); });
+    m_window.connect_command(QStringLiteral("open_created_files_folder"),
+                             [this] { test_program.open_created_files_folder(); });
+    m_window.connect_command(QStringLiteral("show_build_history_dialog"),
+                             [this] { operations.show_build_history_dialog(); });
+    // F5 is the shortcut the Test Program card's help names; the menu entry shows no accelerator.
+    auto* run_shortcut = new QShortcut(QKeySequence(Qt::Key_F5), &m_window);
+    connect(run_shortcut, &QShortcut::activated, this, [this] { test_program.run_script(); });
     m_window.connect_command(QStringLiteral("exit_application"), [this] { close_application(); });
     m_window.set_close_request_handler([this] { close_application(); });
     editor.wire();
@@ -95,7 +111,8 @@ void WorkbenchController::close_application() {
     } catch (const std::exception&) {
         // Once the questions are answered the window always closes.
     }
-    for (const auto& close_window : {close_build_notice, close_ai_error_panel}) {
+    for (const std::function<void()>& close_window :
+         {std::function<void()>([this] { operations.close_build_notice(); }), close_ai_error_panel}) {
         try {
             if (close_window) close_window();
         } catch (const std::exception&) {

@@ -4,8 +4,10 @@
 #include "editor/editor_view.h"
 #include "editor/find_replace.h"
 #include "editor/project_files.h"
+#include "operations/background_operations.h"
 #include "operations/operation_timer.h"
 #include "operations/syntax_check.h"
+#include "operations/test_program.h"
 #include "ui/health_check_runner.h"
 #include "ui/theme_controller.h"
 
@@ -34,8 +36,7 @@ class WorkbenchController final : public QObject {
     // The handler of last resort: logs the failure and shows where the log is.
     void global_exception_handler(const std::exception_ptr& failure);
 
-    // Hooks for windows other parts own and close with the main window.
-    std::function<void()> close_build_notice;
+    // Hook for the error panel, which closes with the main window.
     std::function<void()> close_ai_error_panel;
 
     ThemeController themes;
@@ -46,6 +47,8 @@ class WorkbenchController final : public QObject {
     SyntaxCheck syntax;
     FindReplace find;
     ProjectFiles files;
+    BackgroundOperations operations;
+    TestProgram test_program;
 
   private:
     Workbench& m_workbench;

@@ -61,13 +61,13 @@ TEST(CloseApplication, ClosesAndStoresTheTheme) {
     f.app->controller().themes.set_theme("night");
     f.workbench().project_dirty = true;
     f.dialogs.queue(static_cast<int>(YesNoCancel::no));
-    bool build_notice_closed = false;
-    f.app->controller().close_build_notice = [&] { build_notice_closed = true; };
+    f.app->controller().operations.notices().show_build_notice("build_exe", 400, "night");
+    ASSERT_NE(f.app->controller().operations.notices().notice(), nullptr);
     f.app->controller().close_ai_error_panel = [] { throw std::runtime_error("ignored"); };
     request_close(f);
     EXPECT_FALSE(f.window().isVisible());
     EXPECT_TRUE(f.workbench().closing_application);
-    EXPECT_TRUE(build_notice_closed);
+    EXPECT_EQ(f.app->controller().operations.notices().notice(), nullptr);
     EXPECT_EQ(load_json_file(f.workbench().paths.ui_settings_file, Json::object())["theme"], "night");
 
     // A second request while closing asks nothing.

@@ -40,7 +40,7 @@ TEST(EditorStatistics, EmptyEditorThenTyping) {
     f.settle();
     EXPECT_EQ(f.stats(),
               "Project: Unsaved project   |   Total lines: 1   |   Code lines: 1   |   Blank/comments: 0   |"
-              "   Estimated build: about 8 sec");
+              "   Estimated build: about 1 min");
     EXPECT_FALSE(f.views().editor_watermark->isVisible());
 
     f.view().clear_all();

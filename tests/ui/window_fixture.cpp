@@ -17,7 +17,7 @@ QString source_assets_dir() {
 RunningWorkbench& WindowFixture::start() {
     StartupOptions options;
     options.host = home.host();
-    options.mode = RunMode{true, tessellar_binary(), {}, {}};
+    options.mode = run_mode;
     options.assets_dir = m_assets ? source_assets_dir() : home.path() + "/v3.1.4_Assets";
     options.dialogs = &dialogs;
     options.shell = &shell;

@@ -16,6 +16,8 @@ struct WindowFixture {
     ScriptedDialogs dialogs;
     RecordingDesktopShell shell;
     std::unique_ptr<RunningWorkbench> app;
+    // How the program runs scripts: by default the real binary as its packaged self.
+    RunMode run_mode{true, tessellar_binary(), {}, {}};
 
     // An empty PATH by default, so that no interpreter on this machine leaks into a test.
     explicit WindowFixture(bool with_assets = true) : m_assets(with_assets) { home.set_search_path({}); }

@@ -1,0 +1,123 @@
+#include "operations/background_operations.h"
+
+#include "app/ui_settings.h"
+#include "app/workbench.h"
+#include "editor/code_editor.h"
+#include "editor/editor_text.h"
+#include "operations/build_history_window.h"
+#include "operations/operation_history.h"
+#include "operations/operation_timer.h"
+#include "ui/main_window.h"
+#include "ui/theme_controller.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+
+namespace {
+
+constexpr int console_raised_minimum_height = 190;
+
+} // namespace
+
+BackgroundOperations::BackgroundOperations(Workbench& workbench, MainWindow& window, ThemeController& themes,
+                                           OperationTimer& timer)
+    : m_workbench(workbench), m_window(window), m_themes(themes), m_timer(timer),
+      m_imports(workbench.python, &window), m_notice(&window) {
+    m_back_to_normal.setSingleShot(true);
+    m_back_to_normal.setInterval(5000);
+    QObject::connect(&m_back_to_normal, &QTimer::timeout, [this] {
+        if (!m_workbench.operation_running) m_themes.set_console_state(QStringLiteral("normal"));
+    });
+}
+
+bool BackgroundOperations::refuse_while_running() {
+    if (!m_workbench.operation_running) return false;
+    m_workbench.dialogs.show_information(
+        QStringLiteral("Operation Running"),
+        QStringLiteral("%1 is already in progress.").arg(m_workbench.operation_name));
+    return true;
+}
+
+void BackgroundOperations::set_operation_ui(bool running, const QString& label) {
+    MainWindowViews& views = m_window.views();
+    m_workbench.operation_running = running;
+    if (running) {
+        m_operation_clock.start();
+        m_themes.set_console_state(QStringLiteral("running"));
+        // Raised once and kept: the console never shrinks back while the program runs.
+        if (setting_bool(m_workbench.ui_settings, "auto_expand_console") && views.console_frame)
+            views.console_frame->setMinimumHeight(console_raised_minimum_height);
+    }
+    m_workbench.operation_name = label;
+    if (views.status_bar) views.status_bar->setText(label);
+    for (QPushButton* button : {views.build_exe_button, views.build_installer_button})
+        if (button) button->setEnabled(!running);
+}
+
+void BackgroundOperations::finish_background_operation(const QString& label, bool success) {
+    const double elapsed =
+        m_operation_clock.isValid() ? static_cast<double>(m_operation_clock.elapsed()) / 1000.0 : 0.0;
+    m_timer.stop_build_timer(label);
+    m_themes.set_console_state(success ? QStringLiteral("success") : QStringLiteral("error"));
+    const QString lower = label.toLower();
+    const QString kind = lower.startsWith(QLatin1String("run"))       ? QStringLiteral("run_script")
+                         : lower.contains(QLatin1String("installer")) ? QStringLiteral("build_installer")
+                                                                      : QStringLiteral("build_exe");
+    record_operation_history(kind, success, elapsed);
+    close_build_notice();
+    m_back_to_normal.start();
+    set_operation_ui(false, label);
+    if (QPlainTextEdit* console = m_window.views().output_area)
+        console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
+}
+
+void BackgroundOperations::record_operation_history(const QString& kind, bool success,
+                                                    double elapsed_seconds) {
+    append_operation_row(m_workbench.build_history, history_project_key(m_workbench.current_file), kind,
+                         success, elapsed_seconds, m_workbench.host.now());
+    try {
+        m_workbench.save_build_history();
+    } catch (const std::exception& failure) {
+        // The row stays in memory and is written with the next one; the old file is intact.
+        m_workbench.log.log_exception(QStringLiteral("Could not save build history"), failure);
+    }
+}
+
+int BackgroundOperations::previous_build_estimate(const QString& kind) const {
+    return ::previous_build_estimate(m_workbench.build_history, history_project_key(m_workbench.current_file),
+                                     kind);
+}
+
+int BackgroundOperations::estimate_with_imports(const QString& code, const QStringList& imports,
+                                                const QString& kind) const {
+    return estimate_build_seconds(calculated_build_seconds(code, imports, kind),
+                                  previous_build_estimate(kind));
+}
+
+int BackgroundOperations::estimate_project_seconds(const QString& kind) {
+    const QString code =
+        m_window.views().text_area ? editor_plain_text(m_window.views().text_area) : QString();
+    return estimate_with_imports(code, m_imports.imports_now(code), kind);
+}
+
+int BackgroundOperations::estimate_for_statistics() {
+    const QString code =
+        m_window.views().text_area ? editor_plain_text(m_window.views().text_area) : QString();
+    return estimate_with_imports(code, m_imports.imports_soon(code), QStringLiteral("build_exe"));
+}
+
+void BackgroundOperations::show_build_notice(const QString& kind, int seconds) {
+    if (!setting_bool(m_workbench.ui_settings, "show_large_build_notice")) return;
+    m_notice.show_build_notice(kind, seconds, m_workbench.current_theme);
+}
+
+void BackgroundOperations::close_build_notice() {
+    m_notice.close_build_notice();
+}
+
+void BackgroundOperations::show_build_history_dialog() {
+    show_build_history_window(&m_window, build_history_report(m_workbench.build_history));
+}

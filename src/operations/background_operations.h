@@ -1,0 +1,52 @@
+#pragma once
+
+#include "operations/build_notice.h"
+#include "operations/script_imports.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+
+class MainWindow;
+class OperationTimer;
+class ThemeController;
+class Workbench;
+
+// What the long operations share: the one-at-a-time rule, the running state and its colours, the
+// duration history, the build estimate and the large-build notice.
+class BackgroundOperations final {
+  public:
+    BackgroundOperations(Workbench& workbench, MainWindow& window, ThemeController& themes,
+                         OperationTimer& timer);
+
+    // The entry guard: true, after telling the user, when another operation is in progress.
+    bool refuse_while_running();
+    void set_operation_ui(bool running, const QString& label = QStringLiteral("Ready"));
+    // The single exit of every operation.
+    void finish_background_operation(const QString& label, bool success = true);
+    void record_operation_history(const QString& kind, bool success, double elapsed_seconds);
+    int previous_build_estimate(const QString& kind) const;
+    // "build_exe", or any other kind as the installer.
+    int estimate_project_seconds(const QString& kind);
+    // The same, for the statistics bar: never waits for a long script's import scan.
+    int estimate_for_statistics();
+
+    void show_build_notice(const QString& kind, int seconds);
+    void close_build_notice();
+    void show_build_history_dialog();
+
+    ScriptImports& imports() { return m_imports; }
+    BuildNoticeHost& notices() { return m_notice; }
+
+  private:
+    int estimate_with_imports(const QString& code, const QStringList& imports, const QString& kind) const;
+
+    Workbench& m_workbench;
+    MainWindow& m_window;
+    ThemeController& m_themes;
+    OperationTimer& m_timer;
+    ScriptImports m_imports;
+    BuildNoticeHost m_notice;
+    QElapsedTimer m_operation_clock; // current_operation_started, on a clock that never jumps
+    QTimer m_back_to_normal;
+};

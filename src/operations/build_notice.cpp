@@ -1,0 +1,192 @@
+#include "operations/build_notice.h"
+
+#include "ui/themes.h"
+#include "ui/widget_factory.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int MIN_NOTICE_SECONDS = 150;
+constexpr int MIN_COUNTDOWN_SECONDS = 30;
+constexpr int NOTICE_MIN_WIDTH = 520;
+constexpr int NOTICE_HEIGHT = 260;
+constexpr int STEP_MS = 1000;
+
+// Seconds to whole minutes, halves going to the even neighbour; never below 1.
+int rounded_minutes(int seconds) {
+    int minutes = seconds / 60;
+    const int rest = seconds % 60;
+    if (rest > 30 || (rest == 30 && minutes % 2 == 1)) ++minutes;
+    return std::max(1, minutes);
+}
+
+QString countdown_text(int remaining) {
+    return QStringLiteral("Message closes automatically in %1:%2")
+        .arg(remaining / 60, 2, 10, QLatin1Char('0'))
+        .arg(remaining % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The notice window: it can be dragged from anywhere on it, labels included, and closing it by any
+// means tells the host, so the host never holds a closed notice.
+class NoticeWindow final : public QWidget {
+  public:
+    NoticeWindow(QWidget* main_window, BuildNoticeHost* host)
+        : QWidget(main_window, Qt::Dialog), m_host(host) {
+        installEventFilter(this);
+    }
+
+    void detach() { m_host = nullptr; }
+    void make_draggable(QWidget* child) { child->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) m_grab = mouse->globalPosition().toPoint() - pos();
+        } else if (event->type() == QEvent::MouseMove) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->buttons() & Qt::LeftButton) move(mouse->globalPosition().toPoint() - m_grab);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        if (BuildNoticeHost* host = m_host) host->close_build_notice();
+    }
+
+  private:
+    BuildNoticeHost* m_host;
+    QPoint m_grab;
+};
+
+} // namespace
+
+BuildNoticeHost::BuildNoticeHost(QWidget* main_window)
+    : m_main_window(main_window), m_next_step(std::make_unique<QTimer>()) {
+    m_next_step->setSingleShot(true);
+    QObject::connect(m_next_step.get(), &QTimer::timeout, m_next_step.get(), [this] { countdown_step(); });
+}
+
+BuildNoticeHost::~BuildNoticeHost() {
+    close_build_notice();
+}
+
+void BuildNoticeHost::show_build_notice(const QString& kind, int seconds, const QString& theme_name) {
+    if (seconds < MIN_NOTICE_SECONDS || !m_main_window) return;
+    close_build_notice();
+
+    const QRect main = m_main_window->geometry();
+    const int width = std::max(NOTICE_MIN_WIDTH, main.width() * 43 / 100);
+    const int x = main.x() + std::max(10, (main.width() - width) / 2);
+    const int y = main.y() + std::max(70, main.height() * 18 / 100);
+
+    auto* window = new NoticeWindow(m_main_window, this);
+    window->setObjectName(QStringLiteral("build_notice"));
+    window->setWindowTitle(QStringLiteral("Build in progress"));
+    window->setAttribute(Qt::WA_StyledBackground);
+    const Palette& palette = theme_palette(theme_name);
+    window->setStyleSheet(
+        QStringLiteral("#build_notice { background-color: %1; color: %2; }"
+                       " #build_notice QLabel { color: %2; }")
+            .arg(palette.value(QStringLiteral("frame_bg")), palette.value(QStringLiteral("label_fg"))));
+    window->setFixedSize(width, NOTICE_HEIGHT);
+    window->move(x, y);
+
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(16, 0, 16, 12);
+    layout->setSpacing(0);
+
+    auto* heading =
+        new QLabel(kind == QLatin1String("build_exe") ? QStringLiteral("Large EXE Build in Progress")
+                                                      : QStringLiteral("Installer Build in Progress"),
+                   window);
+    heading->setObjectName(QStringLiteral("build_notice_heading"));
+    heading->setFont(ui_font(18, true));
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addSpacing(22);
+    layout->addWidget(heading);
+    layout->addSpacing(8);
+
+    const int minutes = rounded_minutes(seconds);
+    auto* message = new QLabel(QStringLiteral("This project may take approximately %1 %2.\n"
+                                              "Tessellar is still working. Closing this message will not "
+                                              "stop the build.")
+                                   .arg(minutes)
+                                   .arg(minutes == 1 ? QStringLiteral("minute") : QStringLiteral("minutes")),
+                               window);
+    message->setObjectName(QStringLiteral("build_notice_message"));
+    message->setFont(ui_font(11));
+    message->setTextFormat(Qt::PlainText);
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    message->setMaximumWidth(width - 70);
+    layout->addWidget(message, 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
+
+    auto* countdown = new QLabel(window);
+    countdown->setObjectName(QStringLiteral("build_notice_countdown"));
+    countdown->setFont(code_font(12, true));
+    countdown->setAlignment(Qt::AlignCenter);
+    layout->addWidget(countdown);
+    layout->addSpacing(14);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch();
+    for (const auto& [text, characters] : {std::pair{QStringLiteral("Hide This Message"), 20},
+                                           std::pair{QStringLiteral("Close Message"), 16}}) {
+        QPushButton* button = make_button(text, ButtonStyle{characters, {}, {}, false}, window);
+        QObject::connect(button, &QPushButton::clicked, window, &QWidget::close);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    for (QLabel* label : {heading, message, countdown})
+        window->make_draggable(label);
+
+    m_notice = window;
+    m_countdown = countdown;
+    m_remaining = std::max(MIN_COUNTDOWN_SECONDS, seconds);
+    window->show();
+    countdown_step();
+}
+
+void BuildNoticeHost::countdown_step() {
+    if (!m_notice || !m_countdown) return;
+    m_countdown->setText(countdown_text(m_remaining));
+    if (m_remaining <= 0) {
+        close_build_notice();
+        return;
+    }
+    --m_remaining;
+    m_next_step->start(STEP_MS);
+}
+
+void BuildNoticeHost::close_build_notice() noexcept {
+    try {
+        m_next_step->stop();
+        if (QWidget* window = m_notice.data()) {
+            // Detach first: hiding or a later close must not call back into the host.
+            static_cast<NoticeWindow*>(window)->detach();
+            window->hide();
+            window->deleteLater();
+        }
+    } catch (...) {
+        // A notice that will not close is left to its parent.
+    }
+    m_notice = nullptr;
+    m_countdown = nullptr;
+}

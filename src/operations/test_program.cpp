@@ -1,0 +1,188 @@
+#include "operations/test_program.h"
+
+#include "app/failure.h"
+#include "app/ui_settings.h"
+#include "app/workbench.h"
+#include "editor/code_analysis.h"
+#include "editor/editor_text.h"
+#include "editor/project_files.h"
+#include "operations/background_operations.h"
+#include "operations/operation_timer.h"
+#include "operations/script_run.h"
+#include "operations/syntax_check.h"
+#include "operations/syntax_diagnosis.h"
+#include "operations/worker.h"
+#include "ui/console_output.h"
+#include "ui/main_window.h"
+#include "ui/theme_controller.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace {
+
+// Python prints None for a line or column the compiler did not give.
+QString number_or_none(int value) {
+    return value > 0 ? QString::number(value) : QStringLiteral("None");
+}
+
+} // namespace
+
+TestProgram::TestProgram(Workbench& workbench, MainWindow& window, ThemeController& themes,
+                         OperationTimer& timer, BackgroundOperations& operations, SyntaxCheck& syntax,
+                         ProjectFiles& files)
+    : m_workbench(workbench), m_window(window), m_themes(themes), m_timer(timer), m_operations(operations),
+      m_syntax(syntax), m_files(files) {}
+
+qint64 TestProgram::run_timeout_seconds() const {
+    return std::max<qint64>(0, setting_int(m_workbench.ui_settings, "run_timeout_seconds"));
+}
+
+void TestProgram::run_script() {
+    if (m_operations.refuse_while_running()) return;
+    QPlainTextEdit* console = m_window.views().output_area;
+    QString code =
+        without_trailing_white_space(editor_plain_text(m_window.views().text_area)) + QLatin1Char('\n');
+    if (code.trimmed().isEmpty()) {
+        m_workbench.dialogs.show_warning(QStringLiteral("Empty"), QStringLiteral("There is no code to run."));
+        return;
+    }
+    console_clear(console);
+    console_write(console, QStringLiteral(">>> Preparing to run script...\n\n"));
+    code = replace_smart_quotes(code); // the run gets plain quotes; the editor keeps its own
+    if (!passes_syntax_gate(code)) return;
+
+    RunContext context;
+    context.code = code;
+    context.run_folder = m_files.current_project_folder();
+    QDir().mkpath(context.run_folder); // a folder that cannot be made fails the run with its reason
+    context.before_snapshot = snapshot_recent_files(context.run_folder);
+    context.started_at = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+
+    const QString script_path = temporary_run_script_path();
+    try {
+        write_temporary_run_script(script_path, code, m_workbench.host.os_family);
+    } catch (const std::exception& failure) {
+        m_workbench.log.log_exception(QStringLiteral("Could not prepare temporary run file"), failure);
+        m_workbench.dialogs.show_error(
+            QStringLiteral("Run Script"),
+            QStringLiteral("Could not prepare the script:\n\n%1").arg(describe_failure(failure).message));
+        return;
+    }
+
+    console_write(console, QStringLiteral(">>> Running script...\n"));
+    m_timer.start_build_timer(QStringLiteral("Running script"));
+    m_operations.set_operation_ui(true, QStringLiteral("Running script"));
+    const ScriptRunRequest request{script_runner_command(m_workbench.mode, script_path), context.run_folder,
+                                   run_timeout_seconds()};
+    run_in_worker<ChildProcessResult>(
+        &m_window, [request] { return run_script_child(request); },
+        [this, context](const ChildProcessResult& result) { run_finished(context, result); });
+}
+
+bool TestProgram::passes_syntax_gate(const QString& code) {
+    const QString filename =
+        m_workbench.current_file.isEmpty() ? QStringLiteral("editor_code.py") : m_workbench.current_file;
+    const std::optional<PythonSyntaxError> error = m_workbench.python.compile_check(code.toUtf8(), filename);
+    if (!error) return true;
+    QPlainTextEdit* console = m_window.views().output_area;
+    m_themes.set_console_state(QStringLiteral("error"));
+    const QString error_text = python_error_text(*error);
+    if (!is_syntax_error(*error)) {
+        // The compiler itself failed (NUL bytes in the text, for one): nothing to diagnose.
+        console_write(console,
+                      QStringLiteral("--- Syntax Error Before Running ---\nProblem: %1\n").arg(error_text));
+        m_workbench.log.log_exception(QStringLiteral("Run blocked by syntax error"),
+                                      OperationFailure(error->kind, error_text));
+        return false;
+    }
+    QString report =
+        QStringLiteral("--- Syntax Error Before Running ---\nLine: %1\nColumn: %2\nProblem: %3\n")
+            .arg(number_or_none(error->lineno), number_or_none(error->offset), error->msg);
+    if (!error->text.isEmpty()) report += QStringLiteral("Code: %1\n").arg(error->text.trimmed());
+    report += QStringLiteral("\n--- Tessellar Diagnosis ---\n%1\n")
+                  .arg(syntax_diagnosis(*error, code, m_syntax.open_example_name()));
+    console_write(console, report);
+    if (set_syntax_error_context)
+        set_syntax_error_context(QStringLiteral("Syntax Error Before Running"), *error, code);
+    if (show_ai_error_panel) show_ai_error_panel(QString());
+    m_workbench.log.log_exception(QStringLiteral("Run blocked by syntax error"),
+                                  OperationFailure(QStringLiteral("SyntaxError"), error_text));
+    return false;
+}
+
+void TestProgram::run_finished(const RunContext& context, const ChildProcessResult& result) {
+    QPlainTextEdit* console = m_window.views().output_area;
+    switch (result.outcome) {
+    case ChildOutcome::ok:
+        run_completed(context, result);
+        return;
+    case ChildOutcome::timeout:
+        m_workbench.log.log_exception(
+            QStringLiteral("Run Script timed out"),
+            OperationFailure(QStringLiteral("TimeoutExpired"), result.error_message));
+        console_write(console,
+                      QStringLiteral("\n[Script timed out after %1 seconds]\n").arg(run_timeout_seconds()));
+        console_write(console,
+                      QStringLiteral("This script may still be valid. Increase the Run Script timeout in "
+                                     "Settings, or set it to 0 for no limit.\n"));
+        m_operations.finish_background_operation(QStringLiteral("Run timed out"), false);
+        return;
+    case ChildOutcome::error:
+        m_workbench.log.log_exception(QStringLiteral("Run Script failed"),
+                                      OperationFailure(QStringLiteral("OSError"), result.error_message));
+        console_write(console, QStringLiteral("\n[Failed to run script]\n%1\n").arg(result.error_message));
+        m_operations.finish_background_operation(QStringLiteral("Run failed"), false);
+        return;
+    }
+}
+
+void TestProgram::run_completed(const RunContext& context, const ChildProcessResult& result) {
+    QPlainTextEdit* console = m_window.views().output_area;
+    if (!result.standard_output.isEmpty()) console_write(console, result.standard_output);
+    if (!result.standard_error.isEmpty()) {
+        m_workbench.log.log_event(QStringLiteral("Run Script stderr"), result.standard_error);
+        console_write(console, QStringLiteral("\n--- Errors / Warnings ---\n") + result.standard_error);
+    }
+    const QString combined = result.standard_output + QLatin1Char('\n') + result.standard_error;
+    QString folder = detect_created_files_from_output(combined);
+    if (folder.isEmpty())
+        folder = detect_created_files_folder(context.run_folder, context.before_snapshot, context.started_at);
+    m_workbench.last_created_files_folder = folder;
+    console_write(
+        console,
+        QStringLiteral("\nCreated/updated files folder:\n%1\n").arg(QDir::toNativeSeparators(folder)));
+    console_write(console, QStringLiteral("\n>>> Finished running.\n"));
+    if (result.exit_code != 0) {
+        const QString stderr_text = result.standard_error.trimmed();
+        const QString message =
+            stderr_text.isEmpty() ? QStringLiteral("Script returned a non-zero exit code") : stderr_text;
+        if (set_runtime_error_context)
+            set_runtime_error_context(QStringLiteral("Runtime Error"), message, context.code, combined);
+        if (show_ai_error_panel) show_ai_error_panel(QStringLiteral("Tessellar detected a runtime error"));
+    }
+    m_operations.finish_background_operation(QStringLiteral("Run finished"), result.exit_code == 0);
+    if (result.exit_code == 0 && mark_workflow_step) mark_workflow_step(1);
+}
+
+void TestProgram::open_created_files_folder() {
+    QString folder = m_workbench.last_created_files_folder;
+    if (folder.isEmpty()) folder = m_files.current_project_folder();
+    if (!QDir().mkpath(folder))
+        m_workbench.log.log_event(QStringLiteral("Open Created Files Folder"),
+                                  QStringLiteral("Could not create folder: %1").arg(folder));
+    const QString failure = m_workbench.shell.open_path(folder);
+    if (!failure.isEmpty()) {
+        m_workbench.dialogs.show_error(
+            QStringLiteral("Open Created Files Folder"),
+            QStringLiteral("Could not open created files folder:\n\n%1").arg(failure));
+        return;
+    }
+    QPlainTextEdit* console = m_window.views().output_area;
+    console_write(console,
+                  QStringLiteral("Opened created files folder: %1\n").arg(QDir::toNativeSeparators(folder)));
+    console_write(console,
+                  QStringLiteral("This points to the folder detected from the most recent Run Script "
+                                 "output. If a script saves to an absolute custom path, open that path "
+                                 "directly.\n"));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "operations/created_files.h"
+#include "platform/python_runtime.h"
+
+#include <QString>
+
+#include <functional>
+
+class BackgroundOperations;
+class MainWindow;
+class OperationTimer;
+class ProjectFiles;
+class SyntaxCheck;
+class ThemeController;
+class Workbench;
+struct ChildProcessResult;
+
+// Test Program: runs the editor's script in a hidden child process and shows what it printed, then
+// finds the folder it wrote its files to for "Open Created Files".
+class TestProgram final {
+  public:
+    TestProgram(Workbench& workbench, MainWindow& window, ThemeController& themes, OperationTimer& timer,
+                BackgroundOperations& operations, SyntaxCheck& syntax, ProjectFiles& files);
+
+    void run_script();
+    void open_created_files_folder();
+
+    // Hooks filled by the parts that own them.
+    std::function<void(const QString& kind, const PythonSyntaxError& error, const QString& code)>
+        set_syntax_error_context;
+    std::function<void(const QString& kind, const QString& message, const QString& code,
+                       const QString& output)>
+        set_runtime_error_context;
+    std::function<void(const QString& title)> show_ai_error_panel; // empty title: the panel's default
+    std::function<void(int step)> mark_workflow_step;
+
+  private:
+    // What a run's completion needs, captured when it starts.
+    struct RunContext {
+        QString code;
+        QString run_folder;
+        FolderSnapshot before_snapshot;
+        double started_at = 0;
+    };
+
+    bool passes_syntax_gate(const QString& code);
+    void run_finished(const RunContext& context, const ChildProcessResult& result);
+    void run_completed(const RunContext& context, const ChildProcessResult& result);
+    qint64 run_timeout_seconds() const;
+
+    Workbench& m_workbench;
+    MainWindow& m_window;
+    ThemeController& m_themes;
+    OperationTimer& m_timer;
+    BackgroundOperations& m_operations;
+    SyntaxCheck& m_syntax;
+    ProjectFiles& m_files;
+};

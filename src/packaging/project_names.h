@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The name a project is built, packaged and remembered under: the file's base name with every run of
+// characters other than ASCII letters, digits, "_", ".", space and "-" made one "_", then spaces, dots
+// and underscores trimmed from both ends; "Tessellar_Project" when nothing is left or there is no file.
+QString safe_project_name(const QString& file_path);
