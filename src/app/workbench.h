@@ -42,6 +42,11 @@ class Workbench final {
     bool closing_application = false;
     QString last_created_files_folder; // found by the last completed test run; never stored
 
+    // Project workflow: each step unlocks after a real success of the one before it.
+    bool workflow_test_passed = false;
+    bool workflow_build_passed = false;
+    bool workflow_zip_passed = false;
+
     // View state.
     QString current_theme = QStringLiteral("day");
     QString current_console_theme = QStringLiteral("dark");

@@ -57,9 +57,12 @@ void BackgroundOperations::set_operation_ui(bool running, const QString& label) 
         if (button) button->setEnabled(!running);
 }
 
+double BackgroundOperations::operation_elapsed_seconds() const {
+    return m_operation_clock.isValid() ? static_cast<double>(m_operation_clock.elapsed()) / 1000.0 : 0.0;
+}
+
 void BackgroundOperations::finish_background_operation(const QString& label, bool success) {
-    const double elapsed =
-        m_operation_clock.isValid() ? static_cast<double>(m_operation_clock.elapsed()) / 1000.0 : 0.0;
+    const double elapsed = operation_elapsed_seconds();
     m_timer.stop_build_timer(label);
     m_themes.set_console_state(success ? QStringLiteral("success") : QStringLiteral("error"));
     const QString lower = label.toLower();

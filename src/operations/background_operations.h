@@ -24,6 +24,8 @@ class BackgroundOperations final {
     void set_operation_ui(bool running, const QString& label = QStringLiteral("Ready"));
     // The single exit of every operation.
     void finish_background_operation(const QString& label, bool success = true);
+    // Seconds since the current (or last) operation started; 0 before the first.
+    double operation_elapsed_seconds() const;
     void record_operation_history(const QString& kind, bool success, double elapsed_seconds);
     int previous_build_estimate(const QString& kind) const;
     // "build_exe", or any other kind as the installer.

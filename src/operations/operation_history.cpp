@@ -63,19 +63,26 @@ QString history_project_key(const QString& current_file) {
     return current_file.isEmpty() ? QStringLiteral("unsaved") : safe_project_name(current_file);
 }
 
-void append_operation_row(Json& history, const QString& project_key, const QString& kind, bool success,
-                          double elapsed_seconds, const QDateTime& now) {
+Json& history_rows(Json& history, const QString& project_key, const QString& kind) {
     if (!history.is_object()) history = Json::object();
     Json& project = history[project_key.toStdString()];
     if (!project.is_object()) project = Json::object();
     Json& rows = project[kind.toStdString()];
     if (!rows.is_array()) rows = Json::array();
+    return rows;
+}
+
+void keep_last_rows(Json& rows, std::size_t kept) {
+    if (rows.size() > kept) rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(rows.size() - kept));
+}
+
+void append_operation_row(Json& history, const QString& project_key, const QString& kind, bool success,
+                          double elapsed_seconds, const QDateTime& now) {
+    Json& rows = history_rows(history, project_key, kind);
     rows.push_back(Json{{"date", history_date_text(now).toStdString()},
                         {"seconds", round_to_hundredths(elapsed_seconds)},
                         {"success", success}});
-    if (rows.size() > operation_rows_kept)
-        rows.erase(rows.begin(),
-                   rows.begin() + static_cast<std::ptrdiff_t>(rows.size() - operation_rows_kept));
+    keep_last_rows(rows, operation_rows_kept);
 }
 
 int previous_build_estimate(const Json& history, const QString& project_key, const QString& kind) {

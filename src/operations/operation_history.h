@@ -6,11 +6,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+
 // The per-project duration history and the build-time estimate drawn from it and from the script.
 // The history may hold anything a hand-edited file can; rows of the wrong shape are passed over.
 
 // "unsaved" without a project file, else the project's safe name.
 QString history_project_key(const QString& current_file);
+
+// The kind's row list of a project, made (or remade when of the wrong shape) as needed.
+Json& history_rows(Json& history, const QString& project_key, const QString& kind);
+// Drops the oldest rows beyond `kept`.
+void keep_last_rows(Json& rows, std::size_t kept);
 
 // Appends {"date", "seconds", "success"} to the kind's rows and keeps the last 20.
 void append_operation_row(Json& history, const QString& project_key, const QString& kind, bool success,

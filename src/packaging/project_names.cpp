@@ -1,5 +1,6 @@
 #include "packaging/project_names.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -29,4 +30,8 @@ QString safe_project_name(const QString& file_path) {
         --end;
     name = name.mid(start, end - start);
     return name.isEmpty() ? fallback_name : name;
+}
+
+QString current_build_folder(const QString& build_root, const QString& current_file) {
+    return QDir(build_root).filePath(safe_project_name(current_file));
 }

@@ -1,9 +1,13 @@
 #include "platform/child_process.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -33,6 +37,55 @@ QString start_failure_message(const ChildProcessRequest& request, const QProcess
 
 QString seconds_text(int milliseconds) {
     return QString::number(milliseconds / 1000.0);
+}
+
+// Decodes one output stream piece by piece as decode_child_output would decode it whole: a character
+// or a CR LF split between two pieces comes out once.
+class StreamingDecoder final {
+  public:
+    explicit StreamingDecoder(const std::function<void(const QString&)>& sink) : m_sink(sink) {}
+
+    void feed(const QByteArray& bytes) {
+        if (bytes.isEmpty()) return;
+        QString text = m_decoder.decode(bytes);
+        if (m_after_cr && text.startsWith(QLatin1Char('\n'))) text.remove(0, 1);
+        m_after_cr = text.endsWith(QLatin1Char('\r'));
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (!text.isEmpty()) m_sink(text);
+    }
+
+  private:
+    const std::function<void(const QString&)>& m_sink;
+    QStringDecoder m_decoder{QStringDecoder::System};
+    bool m_after_cr = false;
+};
+
+// How long the streaming wait lets output gather before handing it on.
+constexpr int output_slice_ms = 50;
+
+// Waits for the child in short slices, handing on what it wrote after each; false on time-out.
+bool wait_streaming(QProcess& process, const ChildProcessRequest& request, QByteArray& output_bytes,
+                    QByteArray& error_bytes) {
+    StreamingDecoder output(request.on_output);
+    StreamingDecoder errors(request.on_output);
+    const QDeadlineTimer deadline =
+        request.timeout_ms > 0 ? QDeadlineTimer(request.timeout_ms) : QDeadlineTimer(QDeadlineTimer::Forever);
+    for (;;) {
+        const int slice =
+            deadline.isForever()
+                ? output_slice_ms
+                : static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, output_slice_ms));
+        process.waitForFinished(slice);
+        const QByteArray new_output = process.readAllStandardOutput();
+        const QByteArray new_errors = process.readAllStandardError();
+        output_bytes += new_output;
+        error_bytes += new_errors;
+        output.feed(new_output);
+        errors.feed(new_errors);
+        if (process.state() == QProcess::NotRunning) return true;
+        if (deadline.hasExpired()) return false;
+    }
 }
 
 #ifdef Q_OS_WIN
@@ -68,10 +121,14 @@ ChildProcessResult run_child_process(const ChildProcessRequest& request) {
     // A child that reads its input sees the end of it at once instead of waiting forever.
     process.closeWriteChannel();
 
-    // The blocking wait keeps draining both pipes into QProcess's buffers, so a child that floods
+    // The blocking waits keep draining both pipes into QProcess's buffers, so a child that floods
     // stdout and stderr never stalls on a full pipe.
+    QByteArray output_bytes;
+    QByteArray error_bytes;
     bool timed_out = false;
-    if (request.timeout_ms <= 0) {
+    if (request.on_output) {
+        timed_out = !wait_streaming(process, request, output_bytes, error_bytes);
+    } else if (request.timeout_ms <= 0) {
         process.waitForFinished(-1);
     } else if (!process.waitForFinished(request.timeout_ms)) {
         // False also comes back when the child had already ended; only a running one timed out.
@@ -82,8 +139,8 @@ ChildProcessResult run_child_process(const ChildProcessRequest& request) {
         process.waitForFinished(-1);
     }
 
-    result.standard_output = decode_child_output(process.readAllStandardOutput());
-    result.standard_error = decode_child_output(process.readAllStandardError());
+    result.standard_output = decode_child_output(output_bytes + process.readAllStandardOutput());
+    result.standard_error = decode_child_output(error_bytes + process.readAllStandardError());
     if (timed_out) {
         result.outcome = ChildOutcome::timeout;
         result.error_message = QStringLiteral("Command '%1' timed out after %2 seconds")

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // One child process, run to its end with both outputs captured. Blocking: call it from a worker
@@ -15,6 +16,9 @@ struct ChildProcessRequest {
     std::optional<QProcessEnvironment> environment; // absent: the caller's environment
     int timeout_ms = 0;                             // 0: no time limit
     bool hidden_window = true;                      // Windows: no console window for the child
+    // When set, called on the running thread with each piece of either output as it arrives, decoded
+    // like the result's texts. The result still holds both texts whole.
+    std::function<void(const QString& text)> on_output;
 };
 
 enum class ChildOutcome { ok, timeout, error };

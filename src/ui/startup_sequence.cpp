@@ -102,6 +102,9 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
         m_controller->load_project_state();
         m_controller->themes.set_theme(setting_theme(workbench.ui_settings));
         m_controller->editor.update_line_numbers();
+        QTimer::singleShot(WORKFLOW_REFRESH_DELAY_MS, m_controller, [controller = m_controller] {
+            controller->workflow.refresh_build_button_states();
+        });
         QTimer::singleShot(HEALTH_CHECK_DELAY_MS, m_controller,
                            [controller = m_controller] { controller->health.startup_health_summary(false); });
         apply_late_tooltip_texts(*m_tooltips, m_window->views());

@@ -52,3 +52,4 @@ class RunningWorkbench final {
 };
 
 inline constexpr int HEALTH_CHECK_DELAY_MS = 1200;
+inline constexpr int WORKFLOW_REFRESH_DELAY_MS = 1500;

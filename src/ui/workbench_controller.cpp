@@ -3,6 +3,7 @@
 #include "app/app_identity.h"
 #include "app/failure.h"
 #include "app/workbench.h"
+#include "editor/editor_text.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 
@@ -15,8 +16,11 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
     : QObject(&window), themes(workbench, window.views()), logs(workbench), timer(window.views()),
       health(workbench, &window), editor(workbench, window, timer), syntax(workbench, window, themes, editor),
       find(workbench, window), files(workbench, window, timer), operations(workbench, window, themes, timer),
-      test_program(workbench, window, themes, timer, operations, syntax, files), m_workbench(workbench),
-      m_window(window) {
+      test_program(workbench, window, themes, timer, operations, syntax, files),
+      dependencies(workbench, window, themes), readiness(workbench, window, themes, files),
+      workflow(*new ProjectWorkflow(workbench, window)),
+      build(workbench, window, timer, operations, syntax, files, workflow),
+      zip(workbench, window, themes, timer, operations, workflow), m_workbench(workbench), m_window(window) {
     editor.set_project_dirty = [this] { files.set_project_dirty(true); };
     files.after_text_replaced = [this] {
         editor.update_line_numbers();
@@ -28,6 +32,37 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
     };
     // A long script's imports arrive after the statistics were drawn.
     operations.imports().imports_changed = [this] { editor.update_editor_statistics(); };
+    test_program.mark_workflow_step = [this](int step) { workflow.mark_workflow_step(step); };
+    files.reset_workflow_progress = [this] { workflow.reset_workflow_progress(); };
+    files.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
+    workflow.latest_built_exe_path = [this] { return zip.latest_built_exe_path(); };
+    workflow.collect_environment_report = [this](const QString& kind) {
+        return readiness.collect_environment_report(kind);
+    };
+    workflow.show_build_readiness = [this](const QString& kind) {
+        readiness.show_build_readiness(kind, true);
+    };
+    // The cards follow every edit: they take the imports the statistics bar already scanned, so a long
+    // script is never parsed again on this thread.
+    workflow.make_requirements_probe = [this] {
+        return readiness.requirements_probe(QStringLiteral("build_exe"), [this] {
+            const QString code = editor_plain_text(m_window.views().text_area);
+            return dependencies.missing_packages_among(operations.imports().imports_soon(code));
+        });
+    };
+    workflow.install_packages_with_permission = [this](const QStringList& packages) {
+        return dependencies.install_packages_with_permission(packages);
+    };
+    readiness.missing_packages = [this] { return dependencies.missing_packages(); };
+    readiness.install_missing_dependencies = [this] { dependencies.install_missing_dependencies(); };
+    build.analyze_dependencies = [this] { return dependencies.analyze_dependencies(); };
+    build.install_missing_dependencies = [this] { return dependencies.install_missing_dependencies(); };
+    dependencies.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
+    build.build_readiness_passed = [this](const QString& kind) {
+        return readiness.build_readiness_passed(kind);
+    };
+    build.pyinstaller_available = [this] { return readiness.pyinstaller_available(); };
+    build.find_pyinstaller_command = [this] { return readiness.find_pyinstaller_command(); };
 }
 
 void WorkbenchController::wire_commands() {
@@ -46,6 +81,19 @@ void WorkbenchController::wire_commands() {
     m_window.connect_command(QStringLiteral("run_script"), [this] { test_program.run_script(); });
     m_window.connect_command(QStringLiteral("open_created_files_folder"),
                              [this] { test_program.open_created_files_folder(); });
+    m_window.connect_command(QStringLiteral("build_exe"), [this] { build.build_exe(); });
+    m_window.connect_command(QStringLiteral("open_build_folder"), [this] { build.open_build_folder(); });
+    m_window.connect_command(QStringLiteral("create_portable_zip"), [this] { zip.create_portable_zip(); });
+    m_window.connect_command(QStringLiteral("guided_requirements_check:build_exe"),
+                             [this] { workflow.guided_requirements_check(QStringLiteral("build_exe")); });
+    m_window.connect_command(QStringLiteral("show_build_readiness:general"),
+                             [this] { readiness.show_build_readiness(QStringLiteral("general")); });
+    m_window.connect_command(QStringLiteral("export_environment_report"),
+                             [this] { readiness.export_environment_report(); });
+    m_window.connect_command(QStringLiteral("analyze_dependencies"),
+                             [this] { dependencies.analyze_dependencies(); });
+    m_window.connect_command(QStringLiteral("install_missing_dependencies"),
+                             [this] { dependencies.install_missing_dependencies(); });
     m_window.connect_command(QStringLiteral("show_build_history_dialog"),
                              [this] { operations.show_build_history_dialog(); });
     // F5 is the shortcut the Test Program card's help names; the menu entry shows no accelerator.

@@ -4,10 +4,15 @@
 #include "editor/editor_view.h"
 #include "editor/find_replace.h"
 #include "editor/project_files.h"
+#include "examples/dependency_tools.h"
 #include "operations/background_operations.h"
 #include "operations/operation_timer.h"
 #include "operations/syntax_check.h"
 #include "operations/test_program.h"
+#include "packaging/build_program.h"
+#include "packaging/build_readiness.h"
+#include "packaging/project_workflow.h"
+#include "packaging/zip_it_up.h"
 #include "ui/health_check_runner.h"
 #include "ui/theme_controller.h"
 
@@ -49,6 +54,11 @@ class WorkbenchController final : public QObject {
     ProjectFiles files;
     BackgroundOperations operations;
     TestProgram test_program;
+    DependencyTools dependencies;
+    BuildReadiness readiness;
+    ProjectWorkflow& workflow; // a QObject child of the window
+    BuildProgram build;
+    ZipItUp zip;
 
   private:
     Workbench& m_workbench;

@@ -1,0 +1,287 @@
+#include "packaging/build_program.h"
+
+#include "app/failure.h"
+#include "app/workbench.h"
+#include "editor/code_analysis.h"
+#include "editor/editor_text.h"
+#include "editor/project_files.h"
+#include "operations/background_operations.h"
+#include "operations/operation_history.h"
+#include "operations/operation_timer.h"
+#include "operations/syntax_check.h"
+#include "operations/worker.h"
+#include "packaging/build_failure_panel.h"
+#include "packaging/project_names.h"
+#include "packaging/project_workflow.h"
+#include "platform/child_process.h"
+#include "ui/console_output.h"
+#include "ui/main_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int build_timeout_ms = 600 * 1000;
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+BuildProgram::BuildProgram(Workbench& workbench, MainWindow& window, OperationTimer& timer,
+                           BackgroundOperations& operations, SyntaxCheck& syntax, ProjectFiles& files,
+                           ProjectWorkflow& workflow)
+    : m_workbench(workbench), m_window(window), m_timer(timer), m_operations(operations), m_syntax(syntax),
+      m_files(files), m_workflow(workflow) {}
+
+QString BuildProgram::current_build_folder() const {
+    return ::current_build_folder(m_workbench.paths.build_root, m_workbench.current_file);
+}
+
+bool BuildProgram::ensure_script_saved_for_build() {
+    if (editor_plain_text(m_window.views().text_area).trimmed().isEmpty()) {
+        m_workbench.dialogs.show_warning(QStringLiteral("Build EXE"),
+                                         QStringLiteral("There is no dashboard script to build."));
+        return false;
+    }
+    if (m_workbench.current_file.isEmpty()) {
+        if (!m_workbench.dialogs.ask_yes_no(QStringLiteral("Save before build"),
+                                            QStringLiteral("Save this dashboard script before building it?")))
+            return false;
+        return m_files.save_file_as();
+    }
+    return m_files.save_file();
+}
+
+bool BuildProgram::missing_packages_resolved() {
+    QStringList missing = analyze_dependencies ? analyze_dependencies() : QStringList();
+    if (!missing.isEmpty() &&
+        m_workbench.dialogs.ask_yes_no(QStringLiteral("Missing dependencies"),
+                                       QStringLiteral("Missing packages were detected. Install them before "
+                                                      "building?\n\n") +
+                                           missing.join(QLatin1Char(' ')))) {
+        if (install_missing_dependencies) install_missing_dependencies();
+        missing = analyze_dependencies();
+    }
+    if (missing.isEmpty()) return true;
+    m_workbench.dialogs.show_error(
+        QStringLiteral("Build stopped"),
+        QStringLiteral("Build stopped because dependencies are still missing. See Output / Console."));
+    return false;
+}
+
+void BuildProgram::build_exe(std::optional<bool> windowed) {
+    if (!m_workbench.workflow_test_passed) {
+        m_workbench.dialogs.show_information(
+            QStringLiteral("Complete Step 1 First"),
+            QStringLiteral("Please complete Step 1 \u2014 Test Program successfully "
+                           "before building the Windows program."));
+        return;
+    }
+    if (m_operations.refuse_while_running()) return;
+    if (!ensure_script_saved_for_build()) return;
+    if (!m_workflow.guided_requirements_check(QStringLiteral("build_exe"))) return;
+    if (!m_syntax.editor_syntax_ok(true)) return;
+    if (!missing_packages_resolved()) return;
+    if (build_readiness_passed && !build_readiness_passed(QStringLiteral("build_exe"))) return;
+
+    const QString project_file = m_workbench.current_file;
+    const bool own_source =
+        looks_like_tovi_source(project_file, editor_plain_text(m_window.views().text_area));
+    if (own_source &&
+        !m_workbench.dialogs.ask_yes_no(QStringLiteral("Possible editor source file"),
+                                        QStringLiteral("This appears to be Tessellar itself. Continue "
+                                                       "building it?")))
+        return;
+
+    QPlainTextEdit* console = m_window.views().output_area;
+    const PyInstallerStatus probe = pyinstaller_available ? pyinstaller_available() : PyInstallerStatus{};
+    if (!probe.available) {
+        console_clear(console);
+        console_write(console,
+                      QStringLiteral("PyInstaller is not installed or could not be found.\n\nInstall it "
+                                     "with: pip install pyinstaller\n"));
+        console_write(console, QStringLiteral("Details: %1\n").arg(probe.detail));
+        m_workbench.dialogs.show_error(QStringLiteral("PyInstaller missing"),
+                                       QStringLiteral("PyInstaller is not installed."));
+        return;
+    }
+    if (!windowed)
+        windowed = m_workbench.dialogs.ask_yes_no(
+            QStringLiteral("Build type"),
+            QStringLiteral("Build as a WINDOWED app?\n\nYes = GUI app.\nNo = Console app."));
+
+    BuildContext context;
+    context.name = safe_project_name(project_file);
+    context.build_folder = current_build_folder();
+    context.dist = QDir(context.build_folder).filePath(QStringLiteral("dist"));
+    context.project_file = project_file;
+    const QString work = QDir(context.build_folder).filePath(QStringLiteral("build"));
+    const QString spec = QDir(context.build_folder).filePath(QStringLiteral("spec"));
+    QDir().mkpath(spec); // a folder that cannot be made fails the build with PyInstaller's reason
+
+    const std::optional<QStringList> pyinstaller =
+        find_pyinstaller_command ? find_pyinstaller_command() : std::nullopt;
+    if (!pyinstaller) {
+        m_workbench.dialogs.show_error(
+            QStringLiteral("Python not found"),
+            QStringLiteral("A separate Python 3 installation could not be found."));
+        return;
+    }
+    BuildCommandInput input;
+    input.pyinstaller_command = *pyinstaller;
+    input.name = context.name;
+    input.dist = context.dist;
+    input.work = work;
+    input.spec = spec;
+    input.windowed = *windowed;
+    input.own_source = own_source;
+    input.assets_dir = m_workbench.assets_dir;
+    input.os = m_workbench.host.os_family;
+    input.project_file = project_file;
+    const QStringList command = build_command_line(input);
+
+    console_clear(console);
+    console_write(console, QStringLiteral("--- Build EXE ---\n"));
+    console_write(console, QStringLiteral("Target script:\n%1\n\nCommand:\n%2\n\n")
+                               .arg(project_file, command.join(QLatin1Char(' '))));
+    m_timer.start_build_timer(QStringLiteral("Building EXE"));
+    m_operations.set_operation_ui(true, QStringLiteral("Building EXE"));
+    m_operations.show_build_notice(QStringLiteral("build_exe"),
+                                   m_operations.estimate_project_seconds(QStringLiteral("build_exe")));
+
+    ChildProcessRequest request;
+    request.program = command.front();
+    request.arguments = command.mid(1);
+    request.working_dir = QFileInfo(project_file).absolutePath();
+    request.timeout_ms = build_timeout_ms;
+    run_in_worker<ChildProcessResult>(
+        &m_window, [request] { return run_child_process(request); },
+        [this, context](const ChildProcessResult& result) { build_finished(context, result); });
+}
+
+void BuildProgram::build_finished(const BuildContext& context, const ChildProcessResult& result) {
+    QPlainTextEdit* console = m_window.views().output_area;
+    switch (result.outcome) {
+    case ChildOutcome::ok:
+        build_completed(context, result);
+        return;
+    case ChildOutcome::timeout:
+        m_workbench.log.log_exception(
+            QStringLiteral("Build EXE timed out"),
+            OperationFailure(QStringLiteral("TimeoutExpired"), result.error_message));
+        console_write(console, QStringLiteral("\n[Build timed out after 10 minutes]\n"));
+        m_operations.finish_background_operation(QStringLiteral("Build timed out"), false);
+        m_workbench.dialogs.show_error(QStringLiteral("Build EXE"),
+                                       QStringLiteral("Build timed out after 10 minutes."));
+        return;
+    case ChildOutcome::error:
+        m_workbench.log.log_exception(QStringLiteral("Build EXE failed"),
+                                      OperationFailure(QStringLiteral("OSError"), result.error_message));
+        console_write(console, QStringLiteral("\n[Build failed]\n%1\n").arg(result.error_message));
+        m_operations.finish_background_operation(QStringLiteral("Build failed"), false);
+        m_workbench.dialogs.show_error(QStringLiteral("Build EXE"),
+                                       QStringLiteral("Build failed:\n\n%1").arg(result.error_message));
+        return;
+    }
+}
+
+void BuildProgram::build_completed(const BuildContext& context, const ChildProcessResult& result) {
+    QPlainTextEdit* console = m_window.views().output_area;
+    if (!result.standard_output.isEmpty()) console_write(console, result.standard_output);
+    if (!result.standard_error.isEmpty()) {
+        m_workbench.log.log_event(QStringLiteral("Build EXE messages"), result.standard_error);
+        console_write(console,
+                      QStringLiteral("\n--- Build messages / warnings ---\n") + result.standard_error);
+    }
+    const double elapsed = m_operations.operation_elapsed_seconds();
+    const BuildValidation validation = validate_built_program(
+        context.build_folder, context.dist, context.name, result.exit_code, m_workbench.host.os_family);
+    if (validation.passed) {
+        console_write(console, QStringLiteral("\n--- Build complete and validated ---\nEXE created:\n%1\n")
+                                   .arg(native(validation.exe_path)));
+        console_write(console, validation_check_lines(validation));
+        record_detailed_build_history(true, elapsed, validation);
+        m_operations.finish_background_operation(QStringLiteral("Build finished"), true);
+        m_workflow.mark_workflow_step(2);
+        show_build_success_summary(validation, elapsed);
+        return;
+    }
+    console_write(
+        console,
+        QStringLiteral("\n--- Build validation failed. Return code: %1 ---\n").arg(result.exit_code));
+    console_write(console, validation_check_lines(validation));
+    record_detailed_build_history(false, elapsed, validation);
+    m_operations.finish_background_operation(QStringLiteral("Build validation failed"), false);
+    show_build_failure_panel(QStringLiteral("Build validation could not confirm: ") +
+                                 failed_check_labels(validation),
+                             result.exit_code);
+}
+
+void BuildProgram::record_detailed_build_history(bool success, double elapsed,
+                                                 const std::optional<BuildValidation>& validation) {
+    const CodeCounts counts = analyse_editor_code(editor_plain_text(m_window.views().text_area));
+    append_detailed_build_row(m_workbench.build_history, history_project_key(m_workbench.current_file),
+                              m_workbench.current_file, counts.total, counts.code_lines, elapsed, success,
+                              validation, m_workbench.host.now());
+    try {
+        m_workbench.save_build_history();
+    } catch (const std::exception& failure) {
+        m_workbench.log.log_exception(QStringLiteral("Could not save build history"), failure);
+    }
+}
+
+void BuildProgram::show_build_success_summary(const BuildValidation& validation, double elapsed) {
+    const CodeCounts counts = analyse_editor_code(editor_plain_text(m_window.views().text_area));
+    if (!m_workbench.dialogs.ask_yes_no(QStringLiteral("Build Program Complete"),
+                                        build_success_summary_text(validation, m_workbench.current_file,
+                                                                   elapsed, counts.total, counts.code_lines)))
+        return;
+    if (!m_workbench.shell.open_path(QFileInfo(validation.exe_path).absolutePath()).isEmpty())
+        open_build_folder();
+}
+
+void BuildProgram::show_build_failure_panel(const QString& error_text, std::optional<int> return_code) {
+    const QString message =
+        error_text.isEmpty() ? QStringLiteral("The program build was not completed.") : error_text;
+    if (set_last_error_context)
+        set_last_error_context(QStringLiteral("Build failure"), message,
+                               editor_plain_text(m_window.views().text_area),
+                               m_window.views().output_area->toPlainText());
+    QString reason = error_text.trimmed().isEmpty()
+                         ? QStringLiteral("The detailed build message is available in the Output Console.")
+                         : error_text.trimmed();
+    if (return_code) reason = QStringLiteral("Return code: %1\n\n").arg(*return_code) + reason;
+    BuildFailurePanelActions actions;
+    actions.show_output_console = [this] {
+        QPlainTextEdit* console = m_window.views().output_area;
+        console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
+        console->setFocus();
+    };
+    if (copy_ai_repair_package)
+        actions.copy_build_error_for_ai = [this] {
+            copy_ai_repair_package();
+            m_workbench.dialogs.show_information(
+                QStringLiteral("Copied for AI"),
+                QStringLiteral("The project and complete build error have been copied to the clipboard."));
+        };
+    actions.retry_build = [this] { build_exe(); };
+    open_build_failure_panel(&m_window, reason, std::move(actions));
+}
+
+void BuildProgram::open_build_folder() {
+    const QString folder = current_build_folder();
+    QDir().mkpath(folder);
+    const QString failure = m_workbench.shell.open_path(folder);
+    if (!failure.isEmpty()) {
+        m_workbench.dialogs.show_error(QStringLiteral("Open Build Folder"),
+                                       QStringLiteral("Could not open build folder:\n\n%1").arg(failure));
+        return;
+    }
+    console_write(m_window.views().output_area,
+                  QStringLiteral("Opened build folder: %1\n").arg(native(folder)));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "packaging/build_validation.h"
+#include "packaging/toolchain.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class BackgroundOperations;
+class MainWindow;
+class OperationTimer;
+class ProjectFiles;
+class ProjectWorkflow;
+class SyntaxCheck;
+class Workbench;
+struct ChildProcessResult;
+class QWidget;
+
+// Build Program: turns the saved script into a program folder with PyInstaller on a worker, then
+// checks what came out and reports it.
+class BuildProgram final {
+  public:
+    BuildProgram(Workbench& workbench, MainWindow& window, OperationTimer& timer,
+                 BackgroundOperations& operations, SyntaxCheck& syntax, ProjectFiles& files,
+                 ProjectWorkflow& workflow);
+
+    bool ensure_script_saved_for_build();
+    // Absent: the user is asked for the build type.
+    void build_exe(std::optional<bool> windowed = std::nullopt);
+    QString current_build_folder() const;
+    void open_build_folder();
+    void show_build_failure_panel(const QString& error_text, std::optional<int> return_code);
+
+    // Hooks filled by the parts that own them.
+    std::function<QStringList()> analyze_dependencies;
+    std::function<bool()> install_missing_dependencies;
+    std::function<bool(const QString& kind)> build_readiness_passed;
+    std::function<PyInstallerStatus()> pyinstaller_available;
+    std::function<std::optional<QStringList>()> find_pyinstaller_command;
+    std::function<void(const QString& kind, const QString& message, const QString& code,
+                       const QString& output)>
+        set_last_error_context;
+    std::function<void()> copy_ai_repair_package; // the whole project with the error
+
+  private:
+    struct BuildContext {
+        QString name;
+        QString build_folder;
+        QString dist;
+        QString project_file;
+    };
+
+    bool missing_packages_resolved();
+    void build_finished(const BuildContext& context, const ChildProcessResult& result);
+    void build_completed(const BuildContext& context, const ChildProcessResult& result);
+    void record_detailed_build_history(bool success, double elapsed,
+                                       const std::optional<BuildValidation>& validation);
+    void show_build_success_summary(const BuildValidation& validation, double elapsed);
+
+    Workbench& m_workbench;
+    MainWindow& m_window;
+    OperationTimer& m_timer;
+    BackgroundOperations& m_operations;
+    SyntaxCheck& m_syntax;
+    ProjectFiles& m_files;
+    ProjectWorkflow& m_workflow;
+};

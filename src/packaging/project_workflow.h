@@ -1,0 +1,58 @@
+#pragma once
+
+#include "packaging/environment_report.h"
+#include "packaging/workflow_texts.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class MainWindow;
+class Workbench;
+
+struct PrerequisiteState {
+    bool requirements = false; // a saved project whose build report has no failed check
+    bool exe_current = false;  // its built program exists and is not older than the project file
+};
+
+// The three workflow cards: the progress flags, which cards are open, their hover texts and the
+// status line; and the requirements guide in front of the builds.
+class ProjectWorkflow final : public QObject {
+    Q_OBJECT
+  public:
+    ProjectWorkflow(Workbench& workbench, MainWindow& window);
+
+    void mark_workflow_step(int step);
+    void reset_workflow_progress();
+    void update_workflow_status();
+    // Asks for a refresh: collecting the build report takes child processes, so it runs on a
+    // worker shortly after the last request, and only the newest request's result is applied.
+    void refresh_build_button_states();
+    bool guided_requirements_check(const QString& kind = QStringLiteral("build_exe"));
+
+    // Hooks filled by the parts that own them.
+    // Made on the GUI thread, run on a worker: true when a "build_exe" report has no failed check.
+    std::function<std::function<bool()>()> make_requirements_probe;
+    // The latest built executable of the open project, or empty.
+    std::function<QString()> latest_built_exe_path;
+    // The guide's steps: a fresh report of the kind, the installation, and the readiness window.
+    std::function<EnvironmentReport(const QString& kind)> collect_environment_report;
+    std::function<bool(const QStringList& packages)> install_packages_with_permission;
+    std::function<void(const QString& kind)> show_build_readiness;
+
+    // Emitted after a refresh has been applied to the cards.
+    Q_SIGNAL void cards_refreshed();
+
+  private:
+    void start_refresh();
+    void apply_state(const PrerequisiteState& state);
+    bool exe_is_current() const;
+
+    Workbench& m_workbench;
+    MainWindow& m_window;
+    QTimer m_debounce;
+    quint64 m_generation = 0;
+};

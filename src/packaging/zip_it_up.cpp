@@ -1,0 +1,110 @@
+#include "packaging/zip_it_up.h"
+
+#include "app/failure.h"
+#include "app/workbench.h"
+#include "operations/background_operations.h"
+#include "operations/operation_timer.h"
+#include "operations/worker.h"
+#include "packaging/portable_zip.h"
+#include "packaging/project_names.h"
+#include "packaging/project_workflow.h"
+#include "ui/console_output.h"
+#include "ui/main_window.h"
+#include "ui/theme_controller.h"
+
+#include <QDir>
+
+#include <variant>
+
+namespace {
+
+// The worker's completion: the archive written, or why not.
+using ZipOutcome = std::variant<PortableZipResult, QString>;
+
+} // namespace
+
+ZipItUp::ZipItUp(Workbench& workbench, MainWindow& window, ThemeController& themes, OperationTimer& timer,
+                 BackgroundOperations& operations, ProjectWorkflow& workflow)
+    : m_workbench(workbench), m_window(window), m_themes(themes), m_timer(timer), m_operations(operations),
+      m_workflow(workflow) {}
+
+QString ZipItUp::latest_built_exe_path() const {
+    const QString& file = m_workbench.current_file;
+    return ::latest_built_exe_path(current_build_folder(m_workbench.paths.build_root, file),
+                                   safe_project_name(file), file, m_workbench.host.os_family);
+}
+
+QString ZipItUp::create_portable_zip() {
+    const QString& file = m_workbench.current_file;
+    ZipRequest request;
+    request.workflow_build_passed = m_workbench.workflow_build_passed;
+    request.operation_running = m_workbench.operation_running;
+    request.operation_name = m_workbench.operation_name;
+    request.current_file = file;
+    request.build_folder = current_build_folder(m_workbench.paths.build_root, file);
+    request.name = safe_project_name(file);
+    request.os = m_workbench.host.os_family;
+    if (const std::optional<ZipRefusal> refusal = portable_zip_refusal(request)) {
+        if (refusal->box == ZipRefusalBox::information)
+            m_workbench.dialogs.show_information(refusal->title, refusal->text);
+        else
+            m_workbench.dialogs.show_warning(refusal->title, refusal->text);
+        return {};
+    }
+    const QString source = latest_built_package_source(request.build_folder, request.name, file, request.os);
+    QString archive;
+    try {
+        archive = prepare_portable_zip_path(request.build_folder, request.name);
+    } catch (const std::exception& failure) {
+        m_workbench.log.log_exception(QStringLiteral("Portable ZIP failed"), failure);
+        m_workbench.dialogs.show_error(QStringLiteral("Zip It Up"),
+                                       QStringLiteral("The portable ZIP could not be created:\n\n%1")
+                                           .arg(describe_failure(failure).message));
+        return {};
+    }
+
+    QPlainTextEdit* console = m_window.views().output_area;
+    console_clear(console);
+    console_write(console, QStringLiteral("--- Zip It Up! ---\n"));
+    console_write(console, QStringLiteral("Packaging source:\n%1\n\n").arg(QDir::toNativeSeparators(source)));
+    m_timer.start_build_timer(QStringLiteral("Creating portable ZIP"));
+    m_operations.set_operation_ui(true, QStringLiteral("Creating portable ZIP"));
+    m_themes.set_console_state(QStringLiteral("running"));
+
+    const QString name = request.name;
+    const OsFamily os = request.os;
+    run_in_worker<ZipOutcome>(
+        &m_window,
+        [source, archive, name, os]() -> ZipOutcome {
+            try {
+                return ::create_portable_zip(source, archive, name, os);
+            } catch (const std::exception& failure) {
+                return describe_failure(failure).message;
+            }
+        },
+        [this](const ZipOutcome& outcome) {
+            QPlainTextEdit* console = m_window.views().output_area;
+            if (const auto* written = std::get_if<PortableZipResult>(&outcome)) {
+                const QString path = QDir::toNativeSeparators(written->archive_path);
+                console_write(console, QStringLiteral("Portable ZIP created:\n%1\n").arg(path));
+                m_operations.finish_background_operation(QStringLiteral("Portable ZIP finished"), true);
+                m_workflow.mark_workflow_step(3);
+                m_workbench.dialogs.show_information(
+                    QStringLiteral("Zip It Up"),
+                    QStringLiteral(
+                        "Portable ZIP created successfully.\n\n%1\n\nThe recipient should extract the "
+                        "whole ZIP and run the EXE from the extracted folder.")
+                        .arg(path));
+                return;
+            }
+            const QString error = std::get<QString>(outcome);
+            m_workbench.log.log_exception(QStringLiteral("Portable ZIP failed"),
+                                          OperationFailure(QStringLiteral("OSError"), error));
+            console_write(console, QStringLiteral("\n[Portable ZIP failed]\n%1\n").arg(error));
+            m_operations.finish_background_operation(QStringLiteral("Portable ZIP failed"), false);
+            m_workbench.dialogs.show_error(
+                QStringLiteral("Zip It Up"),
+                QStringLiteral("The portable ZIP could not be created:\n\n%1").arg(error));
+        });
+    return archive;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class BackgroundOperations;
+class MainWindow;
+class OperationTimer;
+class ProjectWorkflow;
+class ThemeController;
+class Workbench;
+
+// Zip It Up!: packs the built program into a portable ZIP on a worker.
+class ZipItUp final {
+  public:
+    ZipItUp(Workbench& workbench, MainWindow& window, ThemeController& themes, OperationTimer& timer,
+            BackgroundOperations& operations, ProjectWorkflow& workflow);
+
+    // The archive's path when the worker was started, else empty.
+    QString create_portable_zip();
+    // The latest built executable of the open project, or empty without one.
+    QString latest_built_exe_path() const;
+
+  private:
+    Workbench& m_workbench;
+    MainWindow& m_window;
+    ThemeController& m_themes;
+    OperationTimer& m_timer;
+    BackgroundOperations& m_operations;
+    ProjectWorkflow& m_workflow;
+};

@@ -1,0 +1,143 @@
+#include "ui/busy_indicator.h"
+
+#include "operations/worker.h"
+#include "ui/console_output.h"
+#include "ui/widget_factory.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// Enough for any pip run worth reading; older lines drop off so a flood cannot eat the memory.
+constexpr int output_line_limit = 5000;
+// Laying out one endless line costs more with every piece added to it, so the view breaks lines
+// this long (the collected output keeps them whole).
+constexpr qsizetype shown_line_limit = 1000;
+
+} // namespace
+
+BusyIndicator::BusyIndicator(QWidget* owner, const QString& title, const QString& message) : QDialog(owner) {
+    setObjectName(QStringLiteral("busy_indicator"));
+    setWindowTitle(title);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(message, this);
+    label->setObjectName(QStringLiteral("busy_message"));
+    label->setWordWrap(true);
+    layout->addWidget(label);
+
+    auto* progress = new QProgressBar(this);
+    progress->setRange(0, 0); // indeterminate: the work gives no measure of how far it is
+    progress->setTextVisible(false);
+    layout->addWidget(progress);
+
+    m_output = new QPlainTextEdit(this);
+    m_output->setObjectName(QStringLiteral("busy_output"));
+    m_output->setReadOnly(true);
+    m_output->setFont(code_font(9));
+    m_output->setMaximumBlockCount(output_line_limit);
+    layout->addWidget(m_output, 1);
+    resize(640, 360);
+}
+
+void BusyIndicator::append_output(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar character : text) {
+        if (character == QLatin1Char('\n')) {
+            m_line_length = 0;
+        } else if (m_line_length == shown_line_limit) {
+            shown += QLatin1Char('\n');
+            m_line_length = 1;
+        } else {
+            ++m_line_length;
+        }
+        shown += character;
+    }
+    console_write(m_output, shown);
+}
+
+void BusyIndicator::finish() {
+    m_finished = true;
+}
+
+void BusyIndicator::closeEvent(QCloseEvent* event) {
+    if (!m_finished) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void BusyIndicator::reject() {
+    if (m_finished) QDialog::reject();
+}
+
+bool run_work_behind_busy_indicator(QWidget* owner, const QString& title, const QString& message,
+                                    std::function<void(const BusyOutput& output)> work) {
+    QPointer<BusyIndicator> dialog = new BusyIndicator(owner, title, message);
+    QEventLoop loop;
+    bool done = false;
+    // An owner that goes away takes the dialog with it; nothing is left to wait in front of.
+    QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+
+    // Output travels to the GUI thread the same way the result does, so all of it is shown first.
+    BusyOutput output = [dialog](const QString& text) {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application) return;
+        QMetaObject::invokeMethod(
+            application,
+            [dialog, text] {
+                if (dialog) dialog->append_output(text);
+            },
+            Qt::QueuedConnection);
+    };
+    dialog->show();
+    run_in_worker<bool>(
+        &loop,
+        [work = std::move(work), output = std::move(output)] {
+            work(output);
+            return true;
+        },
+        [&done, &loop](bool) {
+            done = true;
+            loop.quit();
+        });
+    loop.exec();
+
+    if (dialog) {
+        dialog->finish();
+        dialog->close();
+        delete dialog;
+    }
+    return done;
+}
+
+ChildProcessResult run_behind_busy_indicator(QWidget* owner, const QString& title, const QString& message,
+                                             ChildProcessRequest request) {
+    ChildProcessResult interrupted;
+    interrupted.outcome = ChildOutcome::error;
+    interrupted.error_message =
+        QStringLiteral("The wait for '%1' ended before the program did.").arg(request.program);
+    return run_behind_busy_indicator<ChildProcessResult>(
+        owner, title, message,
+        [request = std::move(request)](const BusyOutput& output) {
+            ChildProcessRequest streamed = request;
+            streamed.on_output = [&output, also = request.on_output](const QString& text) {
+                if (also) also(text);
+                output(text);
+            };
+            return run_child_process(streamed);
+        },
+        std::move(interrupted));
+}

@@ -1,0 +1,45 @@
+#include "packaging/workflow_texts.h"
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+TEST(WorkflowTexts, StatusLineByFlags) {
+    EXPECT_EQ(workflow_status_text(false, false, false),
+              "Start here: Step 1 \u2014 Test Program. Complete each step from left to right.");
+    EXPECT_EQ(workflow_status_text(true, false, false),
+              "\u2713 Step 1 completed   \u2192   Step 2 is ready   \u2192   Step 3 unlocks after building");
+    EXPECT_EQ(workflow_status_text(true, true, false),
+              "\u2713 Step 1 completed   \u2192   \u2713 Step 2 completed   \u2192   Step 3 is ready");
+    EXPECT_EQ(workflow_status_text(true, true, true),
+              "\u2713 Step 1 tested   \u2192   \u2713 Step 2 built   \u2192   \u2713 Step 3 ZIP created");
+}
+
+TEST(WorkflowTexts, HoverTextsGiveEveryReasonInOrder) {
+    const QString build_head = "Step 2 \u2014 Build Program\nCreates the Windows program (.exe) and required "
+                               "support files.\n\nStatus: ";
+    EXPECT_EQ(build_card_hover_text(true, true), build_head + "Ready.");
+    EXPECT_EQ(build_card_hover_text(true, false), build_head + "Unavailable: requirements have not passed.");
+    EXPECT_EQ(build_card_hover_text(false, false),
+              build_head +
+                  "Unavailable: complete Step 1 \u2014 Test Program first; requirements have not passed.");
+    const QString zip_head =
+        "Step 3 \u2014 Zip It Up!\nPackages the completed program folder into a portable ZIP.\n\nStatus: ";
+    EXPECT_EQ(zip_card_hover_text(true, true, true), zip_head + "Ready.");
+    EXPECT_EQ(zip_card_hover_text(true, true, false),
+              zip_head + "Unavailable: the built program is not current.");
+    // Without step 2 the program's age is no reason of its own.
+    EXPECT_EQ(zip_card_hover_text(false, false, false),
+              zip_head +
+                  "Unavailable: complete Step 2 \u2014 Build Program first; requirements have not passed.");
+}
+
+TEST(WorkflowTexts, MissingPackagesOfAFailedPackageCheck) {
+    EnvironmentReport report;
+    report.checks = {{"Python 3", "pass", "Python 3.11", ""},
+                     {"Required Python packages", "fail", "Missing: requests ,  yfinance,", "fix"}};
+    EXPECT_EQ(missing_packages_of(report), QStringList({"requests", "yfinance"}));
+    report.checks[1].status = "warning";
+    EXPECT_TRUE(missing_packages_of(report).isEmpty());
+    report.checks[1] = {"Required Python packages", "fail", "All detected packages are installed.", ""};
+    EXPECT_TRUE(missing_packages_of(report).isEmpty());
+}

@@ -1,0 +1,339 @@
+#include "ui/window_fixture.h"
+
+#include "app/workbench.h"
+#include "packaging/build_readiness.h"
+#include "ui/main_window.h"
+#include "ui/workbench_controller.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The real window and a readiness controller over it. By default nothing is on PATH and no project
+// is open, so a report fails; ready() puts the stand-in tools on PATH and saves a project.
+struct ReadinessFixture : WindowFixture {
+    std::unique_ptr<BuildReadiness> readiness;
+    int package_scans = 0;
+    int installs = 0;
+    QList<QStringList> missing_answers; // one per scan; the last one repeats
+
+    explicit ReadinessFixture(bool ready = false) {
+        if (ready) home.set_search_path(fixtures_dir() + QStringLiteral("/toolchain/bin"));
+        start();
+        WorkbenchController& controller = app->controller();
+        readiness =
+            std::make_unique<BuildReadiness>(workbench(), window(), controller.themes, controller.files);
+        readiness->missing_packages = [this] {
+            ++package_scans;
+            if (missing_answers.isEmpty()) return QStringList();
+            return missing_answers.size() > 1 ? missing_answers.takeFirst() : missing_answers.first();
+        };
+        readiness->install_missing_dependencies = [this] { ++installs; };
+        if (ready) workbench().current_file = home.write_file(QStringLiteral("project/app.py"), "print(1)\n");
+    }
+
+    QString console_colour() const {
+        return app->window().views().output_area->palette().color(QPalette::Base).name();
+    }
+};
+
+QDialog* shown_readiness_window() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("build_readiness_window") && widget->isVisible())
+            return qobject_cast<QDialog*>(widget);
+    }
+    return nullptr;
+}
+
+// Calls `act` with the Build Readiness window once it shows; the report is collected first, behind
+// a busy box, so the window comes some time after the call that opens it. Watches until destroyed.
+class WhenWindowShows final {
+  public:
+    explicit WhenWindowShows(std::function<void(QDialog*)> act) : m_act(std::move(act)) {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            QDialog* window = shown_readiness_window();
+            if (!window) return;
+            m_poll.stop();
+            m_act(window);
+        });
+        m_poll.start();
+    }
+
+  private:
+    QTimer m_poll;
+    std::function<void(QDialog*)> m_act;
+};
+
+// The window's buttons from left to right.
+QList<QPushButton*> buttons_in_order(QDialog* window) {
+    QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [window](QPushButton* a, QPushButton* b) {
+        return a->mapTo(window, QPoint()).x() < b->mapTo(window, QPoint()).x();
+    });
+    return buttons;
+}
+
+QStringList texts(const QList<QPushButton*>& buttons) {
+    QStringList result;
+    for (QPushButton* button : buttons)
+        result.append(button->text());
+    return result;
+}
+
+QPushButton* button_named(QDialog* window, const QString& text) {
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->text() == text) return button;
+    }
+    return nullptr;
+}
+
+const QStringList left_group = {"Export Report", "Install Missing Packages", "Open Inno Setup Website"};
+
+TEST(BuildReadiness, WindowButtonsAndAnswer) {
+    const struct {
+        const char* name;
+        bool ready;
+        bool require_ready;
+        QStringList buttons;
+        QString press; // empty: closed through the title bar
+        bool proceed;
+    } cases[] = {
+        {"ready, Continue", true, false, left_group + QStringList{"Continue", "Close"}, "Continue", true},
+        {"ready, Close", true, false, left_group + QStringList{"Continue", "Close"}, "Close", false},
+        {"ready, title bar", true, true, left_group + QStringList{"Continue", "Close"}, "", true},
+        {"failed, Continue Anyway", false, false, left_group + QStringList{"Continue Anyway", "Close"},
+         "Continue Anyway", true},
+        {"failed, title bar", false, false, left_group + QStringList{"Continue Anyway", "Close"}, "", false},
+        {"failed and required, Close", false, true, left_group + QStringList{"Close"}, "Close", false},
+        {"failed and required, title bar", false, true, left_group + QStringList{"Close"}, "", false},
+    };
+    for (const auto& c : cases) {
+        ReadinessFixture f(c.ready);
+        QStringList shown;
+        const WhenWindowShows watch([&](QDialog* window) {
+            shown = texts(buttons_in_order(window));
+            if (c.press.isEmpty())
+                window->close();
+            else
+                QTest::mouseClick(button_named(window, c.press), Qt::LeftButton);
+        });
+        const ReadinessAnswer answer =
+            f.readiness->show_build_readiness(QStringLiteral("general"), c.require_ready);
+        EXPECT_EQ(shown, c.buttons) << c.name;
+        EXPECT_EQ(answer.proceed, c.proceed) << c.name;
+        EXPECT_EQ(answer.report.kind, "general") << c.name;
+        EXPECT_EQ(answer.report.has_failed_check(), !c.ready) << c.name;
+        EXPECT_EQ(shown_readiness_window(), nullptr) << c.name;
+    }
+}
+
+TEST(BuildReadiness, WindowShowsTheReport) {
+    ReadinessFixture f(true);
+    QString title, heading, text;
+    QSize size;
+    bool read_only = false;
+    int right_gap = 0;
+    const WhenWindowShows watch([&](QDialog* window) {
+        title = window->windowTitle();
+        size = window->size();
+        for (QLabel* label : window->findChildren<QLabel*>())
+            heading += label->text();
+        auto* area = window->findChild<QPlainTextEdit*>(QStringLiteral("build_readiness_text"));
+        text = area ? area->toPlainText() : QString();
+        read_only = area && area->isReadOnly();
+        QPushButton* next = button_named(window, "Continue");
+        QPushButton* close = button_named(window, "Close");
+        right_gap = close->mapTo(window, QPoint()).x() - next->mapTo(window, QPoint(next->width(), 0)).x();
+        window->close();
+    });
+    const ReadinessAnswer answer = f.readiness->show_build_readiness(QStringLiteral("build_exe"));
+    EXPECT_EQ(title, "Build Readiness");
+    EXPECT_EQ(size, QSize(820, 600));
+    EXPECT_EQ(heading, "Build Readiness Check");
+    EXPECT_EQ(text, environment_report_text(answer.report));
+    EXPECT_TRUE(read_only);
+    EXPECT_EQ(right_gap, 6);
+    EXPECT_EQ(answer.report.checks.size(), 7);
+    EXPECT_EQ(f.package_scans, 1);
+}
+
+TEST(BuildReadiness, LeftButtonsExportInstallAndOpenTheWebsite) {
+    ReadinessFixture f(true);
+    const QString target = f.home.path() + QStringLiteral("/shown.txt");
+    f.dialogs.queue(target);
+    const WhenWindowShows watch([&](QDialog* window) {
+        QTest::mouseClick(button_named(window, "Export Report"), Qt::LeftButton);
+        QTest::mouseClick(button_named(window, "Install Missing Packages"), Qt::LeftButton);
+        QTest::mouseClick(button_named(window, "Open Inno Setup Website"), Qt::LeftButton);
+        window->close();
+    });
+    const ReadinessAnswer answer = f.readiness->show_build_readiness();
+    // The export writes the report on show, without collecting another one.
+    EXPECT_EQ(QString::fromUtf8(TestHome::read_file(target)), environment_report_text(answer.report));
+    EXPECT_EQ(f.package_scans, 1);
+    EXPECT_EQ(f.installs, 1);
+    EXPECT_EQ(f.shell.opened_urls, QStringList{"https://jrsoftware.org/isinfo.php"});
+    ASSERT_EQ(f.dialogs.boxes.size(), 2);
+    EXPECT_EQ(f.dialogs.boxes[1].title, "Environment Report");
+    EXPECT_EQ(f.dialogs.boxes[1].text, "Report saved:\n\n" + QDir::toNativeSeparators(target));
+}
+
+TEST(BuildReadiness, GatePassesQuietlyWhileTheWindowKeepsRunning) {
+    ReadinessFixture f(true);
+    f.views().output_area->setPlainText("earlier output\n");
+    bool window_shown = false;
+    const WhenWindowShows watch([&](QDialog* window) {
+        window_shown = true;
+        window->close();
+    });
+    // The probes run on a worker: the event loop goes on and shows the busy box meanwhile.
+    bool busy_seen = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            busy_seen = busy_seen || (widget->objectName() == QStringLiteral("build_readiness_busy") &&
+                                      widget->isVisible());
+    });
+    look.start();
+
+    EXPECT_TRUE(f.readiness->build_readiness_passed(QStringLiteral("general")));
+    EXPECT_TRUE(busy_seen);
+    look.stop();
+    QTest::qWait(100);
+    EXPECT_FALSE(window_shown);
+    EXPECT_EQ(f.console_text(), "earlier output\n");
+    EXPECT_TRUE(f.dialogs.boxes.isEmpty());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->objectName() == QStringLiteral("build_readiness_busy") && widget->isVisible());
+}
+
+TEST(BuildReadiness, GateStopsWhateverTheWindowAnswers) {
+    const struct {
+        const char* name;
+        bool ready;
+        QStringList first_scan; // packages the first report finds missing
+        QString press;          // empty: the title bar
+    } cases[] = {
+        {"no interpreter, closed through the title bar", false, {}, ""},
+        // The window's own, second report no longer fails, and Continue is pressed.
+        {"fixed in the meantime, Continue", true, {"requests"}, "Continue"},
+    };
+    for (const auto& c : cases) {
+        ReadinessFixture f(c.ready);
+        if (!c.first_scan.isEmpty()) f.missing_answers = {c.first_scan, {}};
+        f.views().output_area->setPlainText("earlier output\n");
+        QStringList shown;
+        const WhenWindowShows watch([&](QDialog* window) {
+            shown = texts(buttons_in_order(window));
+            if (c.press.isEmpty())
+                window->close();
+            else
+                QTest::mouseClick(button_named(window, c.press), Qt::LeftButton);
+        });
+        EXPECT_FALSE(f.readiness->build_readiness_passed(QStringLiteral("build_exe"))) << c.name;
+
+        const QString console = f.console_text();
+        EXPECT_TRUE(console.startsWith("Brelvik Tessellar - Environment & Build Readiness Report\n"))
+            << c.name;
+        EXPECT_TRUE(console.contains("\n[FAIL] ")) << c.name;
+        EXPECT_FALSE(console.contains("earlier output")) << c.name;
+        EXPECT_EQ(f.console_colour(),
+                  QString::fromStdString(
+                      f.workbench().ui_settings["console_colours"]["warning_bg"].get<std::string>()))
+            << c.name;
+        const QString log =
+            QString::fromUtf8(TestHome::read_file(f.workbench().log.log_file_for(QDate::currentDate())));
+        EXPECT_TRUE(log.contains(
+            "] Build readiness failed\nBrelvik Tessellar - Environment & Build Readiness Report\n"))
+            << c.name;
+        const QStringList right = c.ready ? QStringList{"Continue", "Close"} : QStringList{"Close"};
+        EXPECT_EQ(shown, left_group + right) << c.name;
+        EXPECT_EQ(f.package_scans, c.ready ? 2 : 0) << c.name;
+    }
+}
+
+TEST(BuildReadiness, ProbesUseTheWorkbenchPath) {
+    {
+        ReadinessFixture f(true);
+        EXPECT_EQ(f.readiness->find_pyinstaller_command(),
+                  (QStringList{fixtures_dir() + "/toolchain/bin/python3", "-m", "PyInstaller"}));
+        const PyInstallerStatus status = f.readiness->pyinstaller_available();
+        EXPECT_TRUE(status.available);
+        EXPECT_EQ(status.detail, "6.0.0-stand-in");
+    }
+    {
+        ReadinessFixture f;
+        EXPECT_EQ(f.readiness->find_pyinstaller_command(), std::nullopt);
+        EXPECT_FALSE(f.readiness->pyinstaller_available().available);
+        EXPECT_EQ(f.readiness->find_inno_compiler(), std::nullopt);
+    }
+}
+
+TEST(BuildReadiness, ExportCollectsAGeneralReportAndReplacesTheFile) {
+    ReadinessFixture f(true);
+    f.home.set_clock(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    const QString target = f.home.write_file(QStringLiteral("reports/report.txt"), QByteArray(20000, 'x'));
+    f.dialogs.queue(target);
+    f.readiness->export_environment_report();
+
+    ASSERT_EQ(f.dialogs.boxes.size(), 2);
+    EXPECT_EQ(f.dialogs.boxes[0].kind, "save");
+    EXPECT_EQ(f.dialogs.boxes[0].text, "Tessellar_Environment_Report_20240305_070809.txt");
+    EXPECT_EQ(f.dialogs.boxes[1].kind, "information");
+    EXPECT_EQ(f.dialogs.boxes[1].title, "Environment Report");
+    EXPECT_EQ(f.dialogs.boxes[1].text, "Report saved:\n\n" + QDir::toNativeSeparators(target));
+    const QString written = QString::fromUtf8(TestHome::read_file(target));
+    EXPECT_TRUE(
+        written.startsWith("Brelvik Tessellar - Environment & Build Readiness Report\n"
+                           "========================================================================\n"
+                           "Checked: 2024-03-05T07:08:09\n"))
+        << written.toStdString();
+    EXPECT_EQ(written.count("\n["), 6); // a "general" report
+    EXPECT_FALSE(written.contains('x' + QString(10, 'x')));
+    EXPECT_TRUE(written.endsWith('\n'));
+}
+
+TEST(BuildReadiness, ExportOfAGivenReportWritesItExactly) {
+    ReadinessFixture f;
+    EnvironmentReport report;
+    report.kind = "build_exe";
+    report.checked_at = "2024-03-05T07:08:09";
+    report.tessellar_version = "3.1.8";
+    report.operating_system = "TestOS-1-2";
+    report.checks = {{"Python 3", "fail", "No separate Python interpreter was found.", "Install Python 3."}};
+    const QString target = f.home.path() + QStringLiteral("/given.txt");
+    f.dialogs.queue(target);
+    f.readiness->export_environment_report(report);
+    EXPECT_EQ(TestHome::read_file(target), environment_report_text(report).toUtf8());
+    EXPECT_EQ(f.package_scans, 0);
+
+    // Cancelled: nothing written, no box.
+    f.dialogs.boxes.clear();
+    f.dialogs.queue(QString());
+    f.readiness->export_environment_report(report);
+    ASSERT_EQ(f.dialogs.boxes.size(), 1);
+    EXPECT_EQ(f.dialogs.boxes[0].kind, "save");
+
+    // A file that cannot be written: no box, and the program goes on.
+    f.dialogs.boxes.clear();
+    f.dialogs.queue(f.home.path() + QStringLiteral("/no/such/folder/report.txt"));
+    f.readiness->export_environment_report(report);
+    ASSERT_EQ(f.dialogs.boxes.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(f.home.path() + QStringLiteral("/no/such/folder/report.txt")));
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "ui/window_fixture.h"
+
+#include "app/workbench.h"
+#include "editor/code_editor.h"
+#include "ui/main_window.h"
+#include "ui/tooltips.h"
+#include "ui/workbench_controller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString start_line = "Start here: Step 1 \u2014 Test Program. Complete each step from left to right.";
+
+// The real window with the stand-in toolchain (an interpreter with pip and a PyInstaller of our own)
+// on its PATH, and a saved project open.
+struct WorkflowFixture : WindowFixture {
+    QTemporaryDir projects;
+    QString project;
+
+    explicit WorkflowFixture(const QByteArray& script = "print('hello from the project')\n") {
+        home.set_search_path(fixtures_dir() + "/toolchain/bin");
+        start();
+        project = QDir(projects.path()).filePath("Sales Report.py");
+        QFile file(project);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script);
+        file.close();
+        dialogs.queue(project);
+        action("open_file")->trigger();
+        EXPECT_EQ(workbench().current_file, project);
+        dialogs.boxes.clear();
+    }
+
+    ProjectWorkflow& workflow() { return app->controller().workflow; }
+    QString status_line() { return views().workflow_status_label->text(); }
+    QString hover(QPushButton* card) { return card->property(EXPANDED_TOOLTIP_PROPERTY).toString(); }
+
+    // Waits for the next refresh of the cards to be applied.
+    void wait_for_cards() {
+        bool refreshed = false;
+        auto connection =
+            QObject::connect(&workflow(), &ProjectWorkflow::cards_refreshed, [&] { refreshed = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return refreshed; }, 30000));
+        QObject::disconnect(connection);
+    }
+    void wait_for_operation() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !workbench().operation_running; }, 60000));
+    }
+};
+
+} // namespace
+
+TEST(ProjectWorkflow, CardsBeforeTheFirstRefreshRefuseInTheirActions) {
+    WindowFixture f;
+    f.start();
+    EXPECT_TRUE(f.views().build_exe_button->isEnabled()); // as created
+    QTest::mouseClick(f.views().build_exe_button, Qt::LeftButton);
+    QTest::mouseClick(f.views().zip_package_button, Qt::LeftButton);
+    ASSERT_EQ(f.dialogs.boxes.size(), 2);
+    EXPECT_EQ(f.dialogs.boxes[0].title, "Complete Step 1 First");
+    EXPECT_EQ(f.dialogs.boxes[0].text,
+              "Please complete Step 1 \u2014 Test Program successfully before building the Windows program.");
+    EXPECT_EQ(f.dialogs.boxes[1].title, "Complete Step 2 First");
+}
+
+TEST(ProjectWorkflow, UnsavedScriptPassesStepOneButCannotBuild) {
+    WindowFixture f;
+    f.home.set_search_path(fixtures_dir() + "/toolchain/bin");
+    f.start();
+    f.views().text_area->setPlainText("print(1)\n");
+    QTest::mouseClick(f.views().test_program_button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.workbench().workflow_test_passed; }, 60000));
+    EXPECT_EQ(f.views().status_bar->text(),
+              "\u2713 Step 1 completed successfully. Build Program is now available.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.views().build_exe_button->isEnabled(); }, 5000));
+    EXPECT_TRUE(f.views()
+                    .build_exe_button->property(EXPANDED_TOOLTIP_PROPERTY)
+                    .toString()
+                    .endsWith("Status: Unavailable: requirements have not passed."));
+}
+
+TEST(ProjectWorkflow, TestBuildZipThenAnEditStartsOver) {
+    WorkflowFixture f;
+    EXPECT_EQ(f.status_line(), start_line);
+
+    // Step 1.
+    QTest::mouseClick(f.views().test_program_button, Qt::LeftButton);
+    f.wait_for_operation();
+    EXPECT_TRUE(f.workbench().workflow_test_passed);
+    f.wait_for_cards();
+    EXPECT_TRUE(f.views().build_exe_button->isEnabled());
+    EXPECT_FALSE(f.views().zip_package_button->isEnabled());
+    EXPECT_TRUE(f.hover(f.views().build_exe_button).endsWith("Status: Ready."));
+    EXPECT_TRUE(f.hover(f.views().zip_package_button)
+                    .endsWith("Status: Unavailable: complete Step 2 \u2014 Build Program first."));
+
+    // Step 2: the guide passes, a console program is built and the folder is not opened.
+    f.dialogs.queue(false); // "Build type": console
+    f.dialogs.queue(false); // the summary's "Open the build folder now?"
+    QTest::mouseClick(f.views().build_exe_button, Qt::LeftButton);
+    f.wait_for_operation();
+    ASSERT_GE(f.dialogs.boxes.size(), 3);
+    EXPECT_EQ(f.dialogs.boxes[0].title, "Requirements Passed");
+    EXPECT_EQ(f.dialogs.boxes[1].title, "Build type");
+    EXPECT_EQ(f.dialogs.boxes[2].title, "Build Program Complete");
+    const QString dist = f.workbench().paths.build_root + "/Sales Report/dist";
+    EXPECT_TRUE(f.console_text().contains("--- Build complete and validated ---\nEXE created:\n" + dist +
+                                          "/Sales Report/Sales Report\n"))
+        << f.console_text().toStdString();
+    EXPECT_TRUE(f.workbench().workflow_build_passed);
+    EXPECT_EQ(f.status_line(),
+              "\u2713 Step 1 completed   \u2192   \u2713 Step 2 completed   \u2192   Step 3 is ready");
+    f.wait_for_cards();
+    EXPECT_TRUE(f.views().zip_package_button->isEnabled())
+        << f.hover(f.views().zip_package_button).toStdString();
+    const Json details = f.workbench().build_history["Sales Report"]["build_details"];
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(details[0]["validation"], "Passed");
+
+    // Step 3.
+    f.dialogs.boxes.clear();
+    QTest::mouseClick(f.views().zip_package_button, Qt::LeftButton);
+    f.wait_for_operation();
+    ASSERT_EQ(f.dialogs.boxes.size(), 1);
+    EXPECT_EQ(f.dialogs.boxes[0].title, "Zip It Up");
+    const QString archive =
+        f.workbench().paths.build_root + "/Sales Report/packages/Sales Report_Portable.zip";
+    EXPECT_TRUE(QFile::exists(archive));
+    EXPECT_EQ(f.status_line(),
+              "\u2713 Step 1 tested   \u2192   \u2713 Step 2 built   \u2192   \u2713 Step 3 ZIP created");
+    const Json history = f.workbench().build_history["Sales Report"];
+    EXPECT_EQ(history["run_script"].size(), 1u);
+    EXPECT_EQ(history["build_exe"].size(), 2u); // the build and the ZIP
+
+    // Any edit returns to the start.
+    QTest::keyClick(f.views().text_area, Qt::Key_X);
+    EXPECT_EQ(f.status_line(), start_line);
+    f.wait_for_cards();
+    EXPECT_FALSE(f.views().build_exe_button->isEnabled());
+    EXPECT_FALSE(f.views().zip_package_button->isEnabled());
+}
+
+TEST(ProjectWorkflow, SavingAfterTheBuildMakesTheProgramOutOfDate) {
+    WorkflowFixture f;
+    f.workflow().mark_workflow_step(2);
+    // A built program older than the project file.
+    const QString program = f.workbench().paths.build_root + "/Sales Report/dist/Sales Report/Sales Report";
+    QDir().mkpath(QFileInfo(program).absolutePath());
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("program");
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    file.close();
+    f.workflow().refresh_build_button_states();
+    f.wait_for_cards();
+    EXPECT_FALSE(f.views().zip_package_button->isEnabled());
+    EXPECT_TRUE(
+        f.hover(f.views().zip_package_button).endsWith("Unavailable: the built program is not current."));
+    QTest::mouseClick(f.views().zip_package_button, Qt::LeftButton); // disabled: nothing happens
+    f.action("create_portable_zip")->trigger();                      // the menu entry refuses itself
+    ASSERT_EQ(f.dialogs.boxes.size(), 1);
+    EXPECT_EQ(f.dialogs.boxes[0].title, "Zip It Up");
+    EXPECT_TRUE(f.dialogs.boxes[0].text.startsWith("The project source is newer than the completed EXE."));
+}
+
+TEST(ProjectWorkflow, FailedBuildOpensTheProblemPanel) {
+    WorkflowFixture f;
+    qputenv("TESSELLAR_STAND_IN_FAIL", "1");
+    f.workflow().mark_workflow_step(1);
+    f.dialogs.queue(true); // "Build type": windowed
+    f.action("build_exe")->trigger();
+    f.wait_for_operation();
+    qunsetenv("TESSELLAR_STAND_IN_FAIL");
+    QWidget* panel = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "build_failure_panel" && window->isVisible()) panel = window;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), "Build Problem");
+    EXPECT_TRUE(
+        panel->findChild<QLabel*>("build_failure_reason")
+            ->text()
+            .startsWith("Return code: 3\n\nBuild validation could not confirm: Build command completed"));
+    EXPECT_TRUE(f.console_text().contains("\n--- Build validation failed. Return code: 3 ---\n"));
+    EXPECT_TRUE(f.console_text().contains("--windowed"));
+    EXPECT_EQ(f.views().status_bar->text(), "Build validation failed");
+    EXPECT_FALSE(f.workbench().workflow_build_passed);
+    panel->close();
+}
