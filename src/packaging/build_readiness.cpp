@@ -6,6 +6,7 @@
 #include "operations/worker.h"
 #include "packaging/toolchain.h"
 #include "platform/os_family.h"
+#include "ui/busy_indicator.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"
@@ -33,43 +34,25 @@ constexpr int WINDOW_WIDTH = 820;
 constexpr int WINDOW_HEIGHT = 600;
 constexpr int BUTTON_GAP = 6;
 
-// A small modal box shown while the tools are probed on a worker thread. It cannot be closed: the
-// caller waits for the report it is given.
-class BusyDialog final : public QDialog {
-  public:
-    explicit BusyDialog(QWidget* owner)
-        : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-        setObjectName(QStringLiteral("build_readiness_busy"));
-        setWindowTitle(QStringLiteral("Checking build tools"));
-        setModal(true);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(24, 18, 24, 18);
-        auto* label = new QLabel(QStringLiteral("Checking build tools..."), this);
-        label->setFont(ui_font(10));
-        layout->addWidget(label);
-    }
+const QString BUSY_TITLE = QStringLiteral("Checking build tools");
+const QString BUSY_MESSAGE = QStringLiteral("Checking build tools...");
 
-    void reject() override {}
+// Runs `work` on a worker thread behind the busy indicator, so the window keeps painting while the
+// caller still gets the answer in line; `interrupted` when the wait ends early (the program quits).
+template <typename Result>
+Result wait_for_worker(QWidget* owner, std::function<Result()> work, Result interrupted) {
+    return run_behind_busy_indicator<Result>(
+        owner, BUSY_TITLE, BUSY_MESSAGE, [work = std::move(work)](const BusyOutput&) { return work(); },
+        std::move(interrupted));
+}
 
-  protected:
-    void closeEvent(QCloseEvent* event) override { event->ignore(); }
-};
-
-// Runs `work` on a worker thread behind the busy box and waits for it in a nested event loop, so
-// the window keeps painting while the caller still gets the answer in line.
-template <typename Result> Result wait_for_worker(QWidget* owner, std::function<Result()> work) {
-    BusyDialog busy(owner);
-    busy.show();
-    std::optional<Result> result;
-    QEventLoop loop;
-    QObject guard;
-    run_in_worker<Result>(&guard, std::move(work), [&result, &loop](Result answer) {
-        result = std::move(answer);
-        loop.quit();
-    });
-    while (!result)
-        loop.exec();
-    return std::move(*result);
+// What a probe that never finished answers: it found nothing.
+EnvironmentReport interrupted_report(const QString& kind) {
+    EnvironmentReport report;
+    report.kind = kind;
+    report.checks.append({QStringLiteral("Python 3"), QStringLiteral("fail"),
+                          QStringLiteral("The check was interrupted."), QString()});
+    return report;
 }
 
 QPushButton* add_button(QHBoxLayout* row, const QString& text, QWidget* parent) {
@@ -121,7 +104,8 @@ BuildReadiness::prepared_context(const std::function<QStringList()>& missing_pac
 EnvironmentReport BuildReadiness::collect_environment_report(const QString& kind) {
     const EnvironmentContext context = prepared_context(missing_packages);
     return wait_for_worker<EnvironmentReport>(
-        &m_window, [context, kind] { return ::collect_environment_report(context, kind); });
+        &m_window, [context, kind] { return ::collect_environment_report(context, kind); },
+        interrupted_report(kind));
 }
 
 std::function<bool()> BuildReadiness::requirements_probe(const QString& kind,
@@ -133,13 +117,13 @@ std::function<bool()> BuildReadiness::requirements_probe(const QString& kind,
 std::optional<QStringList> BuildReadiness::find_pyinstaller_command() {
     const DiscoveryContext discovery = environment_context().discovery;
     return wait_for_worker<std::optional<QStringList>>(
-        &m_window, [discovery] { return ::find_pyinstaller_command(discovery); });
+        &m_window, [discovery] { return ::find_pyinstaller_command(discovery); }, std::nullopt);
 }
 
 PyInstallerStatus BuildReadiness::pyinstaller_available() {
     const DiscoveryContext discovery = environment_context().discovery;
-    return wait_for_worker<PyInstallerStatus>(&m_window,
-                                              [discovery] { return ::pyinstaller_available(discovery); });
+    return wait_for_worker<PyInstallerStatus>(
+        &m_window, [discovery] { return ::pyinstaller_available(discovery); }, PyInstallerStatus{});
 }
 
 std::optional<QString> BuildReadiness::find_inno_compiler() const {

@@ -1,6 +1,7 @@
 #include "packaging/build_validation.h"
 
 #include "operations/operation_history.h"
+#include "packaging/project_names.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,10 +16,6 @@ QString joined(const QString& folder, const QString& name) {
 }
 
 } // namespace
-
-QString executable_name(const QString& name, OsFamily os) {
-    return os == OsFamily::windows ? name + QStringLiteral(".exe") : name;
-}
 
 bool looks_like_tovi_source(const QString& file_path, const QString& editor_text) {
     if (file_path.isEmpty()) return false;
@@ -55,7 +52,7 @@ QStringList build_command_line(const BuildCommandInput& input) {
 
 BuildValidation validate_built_program(const QString& build_folder, const QString& dist_folder,
                                        const QString& project_name, int return_code, OsFamily os) {
-    const QString exe_name = executable_name(project_name, os);
+    const QString exe_name = built_executable_name(project_name, os);
     const QString program_folder = joined(dist_folder, project_name);
     BuildValidation validation;
     for (const QString& candidate : {joined(program_folder, exe_name), joined(dist_folder, exe_name)}) {

@@ -13,9 +13,6 @@
 // The pure pieces of Build Program: the command line, the own-source guard, the validation of what
 // the build left behind, and the texts and history rows made of it.
 
-// "{name}.exe" on Windows, "{name}" elsewhere: the one naming rule for a built program.
-QString executable_name(const QString& name, OsFamily os);
-
 // True when the file name names the editor itself, or the editor text's first 79 lines carry its
 // marker phrase.
 bool looks_like_tovi_source(const QString& file_path, const QString& editor_text);

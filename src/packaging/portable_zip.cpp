@@ -1,5 +1,7 @@
 #include "packaging/portable_zip.h"
 
+#include "packaging/project_names.h"
+
 #include "app/failure.h"
 #include "platform/file_replace.h"
 
@@ -214,10 +216,6 @@ class ArchiveWriter {
 };
 
 } // namespace
-
-QString built_executable_name(const QString& name, OsFamily os) {
-    return os == OsFamily::windows ? name + QStringLiteral(".exe") : name;
-}
 
 QString latest_built_exe_path(const QString& build_folder, const QString& name, const QString& current_file,
                               OsFamily os) {

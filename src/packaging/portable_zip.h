@@ -11,9 +11,6 @@
 // Zip It Up!: the program that Build Program produced, packed into one portable ZIP with a short read-me.
 // Everything here runs without a window; the controller shows the refusals and the outcome.
 
-// "{name}.exe" on Windows, "{name}" elsewhere: the name PyInstaller gives the program on that system.
-QString built_executable_name(const QString& name, OsFamily os);
-
 // With no project file: empty. Otherwise the first existing of dist/{name}/{exe} (one-folder build) and
 // dist/{exe} (one-file build), where {exe} follows built_executable_name; the first when neither exists.
 QString latest_built_exe_path(const QString& build_folder, const QString& name, const QString& current_file,

@@ -35,3 +35,7 @@ QString safe_project_name(const QString& file_path) {
 QString current_build_folder(const QString& build_root, const QString& current_file) {
     return QDir(build_root).filePath(safe_project_name(current_file));
 }
+
+QString built_executable_name(const QString& name, OsFamily os) {
+    return os == OsFamily::windows ? name + QStringLiteral(".exe") : name;
+}

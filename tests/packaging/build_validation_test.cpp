@@ -32,8 +32,8 @@ TEST(BuildNames, SafeNamesAndFolders) {
     EXPECT_EQ(current_build_folder("/root/builds", "/p/My Report (final).py"),
               "/root/builds/My Report _final");
     EXPECT_EQ(current_build_folder("/root/builds", ""), "/root/builds/Tessellar_Project");
-    EXPECT_EQ(executable_name("tool", OsFamily::windows), "tool.exe");
-    EXPECT_EQ(executable_name("tool", OsFamily::linux_other), "tool");
+    EXPECT_EQ(built_executable_name("tool", OsFamily::windows), "tool.exe");
+    EXPECT_EQ(built_executable_name("tool", OsFamily::linux_other), "tool");
 }
 
 TEST(OwnSourceGuard, FileNameOrMarkerInTheFirst79Lines) {

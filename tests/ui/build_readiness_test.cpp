@@ -205,7 +205,7 @@ TEST(BuildReadiness, GatePassesQuietlyWhileTheWindowKeepsRunning) {
     look.setInterval(5);
     QObject::connect(&look, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            busy_seen = busy_seen || (widget->objectName() == QStringLiteral("build_readiness_busy") &&
+            busy_seen = busy_seen || (widget->objectName() == QStringLiteral("busy_indicator") &&
                                       widget->isVisible());
     });
     look.start();
@@ -218,7 +218,7 @@ TEST(BuildReadiness, GatePassesQuietlyWhileTheWindowKeepsRunning) {
     EXPECT_EQ(f.console_text(), "earlier output\n");
     EXPECT_TRUE(f.dialogs.boxes.isEmpty());
     for (QWidget* widget : QApplication::topLevelWidgets())
-        EXPECT_FALSE(widget->objectName() == QStringLiteral("build_readiness_busy") && widget->isVisible());
+        EXPECT_FALSE(widget->objectName() == QStringLiteral("busy_indicator") && widget->isVisible());
 }
 
 TEST(BuildReadiness, GateStopsWhateverTheWindowAnswers) {

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -196,4 +197,30 @@ TEST(ProjectWorkflow, FailedBuildOpensTheProblemPanel) {
     EXPECT_EQ(f.views().status_bar->text(), "Build validation failed");
     EXPECT_FALSE(f.workbench().workflow_build_passed);
     panel->close();
+}
+
+TEST(ProjectWorkflow, GuideHandsTheMissingPackagesToTheInstallerThenShowsTheReport) {
+    WorkflowFixture f("import yfinance\nfrom bs4 import BeautifulSoup\nimport json\n");
+    f.dialogs.queue(false); // decline the installation
+    // The report still fails afterwards, so the readiness window opens: close it once it shows.
+    bool window_seen = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() != "build_readiness_window" || !widget->isVisible()) continue;
+            window_seen = true;
+            closer.stop();
+            widget->close();
+        }
+    });
+    closer.start();
+    const QString before = f.console_text();
+    EXPECT_FALSE(f.workflow().guided_requirements_check("build_exe"));
+    EXPECT_TRUE(window_seen);
+    ASSERT_EQ(f.dialogs.boxes.size(), 1);
+    EXPECT_EQ(f.dialogs.boxes[0].title, "Install Required Components");
+    EXPECT_TRUE(f.dialogs.boxes[0].text.contains("\u2022 beautifulsoup4\n\u2022 yfinance\n\n"))
+        << f.dialogs.boxes[0].text.toStdString();
+    EXPECT_EQ(f.console_text(), before); // the report's package check writes nothing there
 }
