@@ -23,6 +23,9 @@ constexpr int BORDER = 1;
 QLabel* make_tip_window(QWidget* owner, const QString& text) {
     auto* tip = new QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint);
     tip->setObjectName(QStringLiteral("tooltip_window"));
+    // A label with a border indents its text by half an "x" unless told not to: the text would then
+    // wrap narrower than measured below and lose its last line.
+    tip->setIndent(0);
     tip->setTextFormat(Qt::PlainText);
     tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     tip->setWordWrap(true);
