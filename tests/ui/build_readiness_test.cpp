@@ -100,6 +100,14 @@ QPushButton* button_named(QDialog* window, const QString& text) {
     return nullptr;
 }
 
+// Presses the named button, or closes the window through its title bar when no name is given.
+void answer(QDialog* window, const QString& press) {
+    if (press.isEmpty())
+        window->close();
+    else
+        QTest::mouseClick(button_named(window, press), Qt::LeftButton);
+}
+
 const QStringList left_group = {"Export Report", "Install Missing Packages", "Open Inno Setup Website"};
 
 TEST(BuildReadiness, WindowButtonsAndAnswer) {
@@ -125,10 +133,7 @@ TEST(BuildReadiness, WindowButtonsAndAnswer) {
         QStringList shown;
         const WhenWindowShows watch([&](QDialog* window) {
             shown = texts(buttons_in_order(window));
-            if (c.press.isEmpty())
-                window->close();
-            else
-                QTest::mouseClick(button_named(window, c.press), Qt::LeftButton);
+            answer(window, c.press);
         });
         const ReadinessAnswer answer =
             f.readiness->show_build_readiness(QStringLiteral("general"), c.require_ready);
@@ -205,8 +210,8 @@ TEST(BuildReadiness, GatePassesQuietlyWhileTheWindowKeepsRunning) {
     look.setInterval(5);
     QObject::connect(&look, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            busy_seen = busy_seen || (widget->objectName() == QStringLiteral("busy_indicator") &&
-                                      widget->isVisible());
+            busy_seen = busy_seen ||
+                        (widget->objectName() == QStringLiteral("busy_indicator") && widget->isVisible());
     });
     look.start();
 
@@ -239,10 +244,7 @@ TEST(BuildReadiness, GateStopsWhateverTheWindowAnswers) {
         QStringList shown;
         const WhenWindowShows watch([&](QDialog* window) {
             shown = texts(buttons_in_order(window));
-            if (c.press.isEmpty())
-                window->close();
-            else
-                QTest::mouseClick(button_named(window, c.press), Qt::LeftButton);
+            answer(window, c.press);
         });
         EXPECT_FALSE(f.readiness->build_readiness_passed(QStringLiteral("build_exe"))) << c.name;
 
