@@ -137,7 +137,7 @@ void BuildProgram::build_exe(std::optional<bool> windowed) {
     input.name = context.name;
     input.dist = context.dist;
     input.work = work;
-    input.spec = spec;
+    input.specpath = spec;
     input.windowed = *windowed;
     input.own_source = own_source;
     input.assets_dir = m_workbench.assets_dir;

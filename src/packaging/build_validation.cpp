@@ -35,7 +35,7 @@ QStringList build_command_line(const BuildCommandInput& input) {
     QStringList command = input.pyinstaller_command;
     command << QStringLiteral("--onedir") << QStringLiteral("--noconfirm") << QStringLiteral("--clean")
             << QStringLiteral("--name") << input.name << QStringLiteral("--distpath") << input.dist
-            << QStringLiteral("--workpath") << input.work << QStringLiteral("--specpath") << input.spec;
+            << QStringLiteral("--workpath") << input.work << QStringLiteral("--specpath") << input.specpath;
     if (input.windowed) command << QStringLiteral("--windowed");
     if (input.own_source) {
         const QString icon = joined(input.assets_dir, QStringLiteral("tessellar.ico"));

@@ -22,7 +22,7 @@ struct BuildCommandInput {
     QString name;
     QString dist;
     QString work;
-    QString spec;
+    QString specpath; // where PyInstaller writes its .spec file
     bool windowed = false;
     bool own_source = false;
     QString assets_dir;

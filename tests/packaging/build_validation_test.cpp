@@ -64,7 +64,7 @@ TEST(BuildCommandLine, OneArgumentPerItem) {
     input.name = "My Report _final";
     input.dist = "/b/My Report _final/dist";
     input.work = "/b/My Report _final/build";
-    input.spec = "/b/My Report _final/spec";
+    input.specpath = "/b/My Report _final/spec";
     input.assets_dir = assets.path();
     input.os = OsFamily::windows;
     input.project_file = "/home/u/My Report (final).py";
