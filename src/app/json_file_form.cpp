@@ -148,12 +148,12 @@ QByteArray json_file_text(const Json& value, OsFamily os) {
     return text;
 }
 
-Json load_json_file(const QString& path, const Json& default_value) {
+Json load_json_value_file(const QString& path) {
     try {
         const QByteArray bytes = read_limited(path);
-        if (bytes.isEmpty()) return default_value;
+        if (bytes.isEmpty()) return Json();
         // Python reads the text with the plain UTF-8 codec, which keeps a BOM, and json.loads refuses it.
-        if (bytes.startsWith("\xEF\xBB\xBF")) return default_value;
+        if (bytes.startsWith("\xEF\xBB\xBF")) return Json();
         // The parser builds values without recursion, but stop at once on very deep input so a
         // pathological file costs neither time nor memory.
         const Json::parser_callback_t limit_depth = [](int depth, Json::parse_event_t event, Json&) {
@@ -162,10 +162,18 @@ Json load_json_file(const QString& path, const Json& default_value) {
                 throw TooDeep{};
             return true;
         };
-        Json parsed = Json::parse(bytes.cbegin(), bytes.cend(), limit_depth, false);
-        if (!parsed.is_object()) return default_value;
-        return parsed;
+        return Json::parse(bytes.cbegin(), bytes.cend(), limit_depth, false);
     } catch (...) {
-        return default_value;
+        return Json();
     }
+}
+
+Json load_json_file(const QString& path, const Json& default_value) {
+    Json parsed = load_json_value_file(path);
+    return parsed.is_object() ? parsed : default_value;
+}
+
+Json load_json_array_file(const QString& path) {
+    Json parsed = load_json_value_file(path);
+    return parsed.is_array() ? parsed : Json::array();
 }

@@ -18,3 +18,9 @@ QByteArray json_file_text(const Json& value, OsFamily os);
 // unreadable, too large, too deeply nested, invalid UTF-8 or JSON, a list at the top) a copy of
 // default_value. Never throws.
 Json load_json_file(const QString& path, const Json& default_value);
+
+// Any JSON value the file holds; null on anything unreadable (same limits as above). Never throws.
+Json load_json_value_file(const QString& path);
+
+// The array the file holds; an empty array on anything else. Never throws.
+Json load_json_array_file(const QString& path);

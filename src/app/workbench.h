@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai_tools/error_context.h"
 #include "app/app_paths.h"
 #include "app/event_log.h"
 #include "app/json_file_form.h"
@@ -11,6 +12,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The program's state for one run, and the services every controller reaches it through.
 // Lives on the GUI thread; workers never touch it.
@@ -40,7 +43,8 @@ class Workbench final {
     bool operation_running = false;
     QString operation_name = QStringLiteral("Ready");
     bool closing_application = false;
-    QString last_created_files_folder; // found by the last completed test run; never stored
+    QString last_created_files_folder;              // found by the last completed test run; never stored
+    std::optional<ErrorContext> last_error_context; // the last failure recorded; never stored
 
     // Project workflow: each step unlocks after a real success of the one before it.
     bool workflow_test_passed = false;

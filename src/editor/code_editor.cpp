@@ -80,7 +80,11 @@ CodeEditor::CodeEditor(QWidget* parent)
         restart_cursor_blink();
     });
     connect(this, &QPlainTextEdit::selectionChanged, this, &CodeEditor::refresh_selection_colours);
-    connect(document(), &QTextDocument::contentsChange, this, [this] { m_window_stale = true; });
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        m_window_stale = true;
+        // Highlighting also reports changes, so the mark goes only when its line's text differs.
+        if (!m_error_line.isNull() && m_error_line.block().text() != m_error_line_text) set_error_line(0);
+    });
     connect(&m_blink, &QTimer::timeout, this, [this] {
         m_cursor_shown = !m_cursor_shown;
         if (!hasFocus()) m_blink.stop();
@@ -217,8 +221,18 @@ void CodeEditor::refresh_extra_selections() {
     QTextEdit::ExtraSelection line;
     if (m_colours.current_line.isValid()) line.format.setBackground(m_colours.current_line);
     line.format.setProperty(QTextFormat::FullWidthSelection, true);
-    line.cursor = QTextCursor(textCursor().block());
+    // While Qt resets the document the editor's cursor has no block for a moment.
+    const QTextBlock current = textCursor().block();
+    line.cursor = current.isValid() ? QTextCursor(current) : QTextCursor(document());
     m_selections.append(line);
+
+    if (!m_error_line.isNull()) {
+        QTextEdit::ExtraSelection error;
+        error.format.setBackground(m_colours.night ? QColor(0x7f, 0x1d, 0x1d) : QColor(0xfe, 0xca, 0xca));
+        error.format.setProperty(QTextFormat::FullWidthSelection, true);
+        error.cursor = QTextCursor(m_error_line.block());
+        m_selections.append(error);
+    }
 
     const QTextCharFormat found = selection_format(m_colours.found_background, m_colours.found_text);
     auto match = m_found.cbegin();
@@ -238,6 +252,18 @@ void CodeEditor::refresh_extra_selections() {
         m_selections.append({m_found.at(m_current_found), current});
     }
     setExtraSelections(m_selections);
+}
+
+void CodeEditor::set_error_line(int line) {
+    const QTextBlock block = line > 0 ? document()->findBlockByNumber(line - 1) : QTextBlock();
+    if (!block.isValid() && m_error_line.isNull()) return;
+    m_error_line = block.isValid() ? QTextCursor(block) : QTextCursor();
+    m_error_line_text = block.isValid() ? block.text() : QString();
+    refresh_extra_selections();
+}
+
+int CodeEditor::error_line() const {
+    return m_error_line.isNull() ? 0 : m_error_line.blockNumber() + 1;
 }
 
 void CodeEditor::refresh_current_line() {
@@ -538,6 +564,7 @@ qsizetype piece_length(const QString& text, qsizetype from, qsizetype size) {
 } // namespace
 
 void CodeEditor::load_text(const QString& text) {
+    set_error_line(0);
     m_pending_text.clear();
     m_pending_from = 0;
     const qsizetype first = piece_length(text, 0, LOAD_PIECE);

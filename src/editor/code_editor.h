@@ -43,6 +43,8 @@ class CodeEditor final : public QPlainTextEdit {
     // in steps on the event loop so the window never freezes; meanwhile the editor is read-only.
     void load_text(const QString& text);
     bool loading() const { return !m_pending_text.isEmpty(); }
+    // The whole text a load still in progress puts in place; empty when none.
+    const QString& text_being_loaded() const { return m_pending_text; }
     // Puts the rest of a text still arriving in place at once (anything that reads or edits the whole
     // text calls it first).
     void finish_loading();
@@ -56,6 +58,11 @@ class CodeEditor final : public QPlainTextEdit {
     QList<QPair<int, int>> found_ranges() const;
     void set_current_found(int index); // -1: none
     void clear_found();
+
+    // The line (from 1) where the last check or run found an error, marked red until its text
+    // changes; 0 clears the mark.
+    void set_error_line(int line);
+    int error_line() const;
 
   Q_SIGNALS:
     void key_released();
@@ -108,7 +115,9 @@ class CodeEditor final : public QPlainTextEdit {
     int m_window_first = 0;                        // block numbers
     int m_window_last = -1;
     bool m_window_stale = true;
-    QPalette m_base_palette; // without the current-match selection colours
+    QTextCursor m_error_line;  // at the marked line; null when none
+    QString m_error_line_text; // its text when marked
+    QPalette m_base_palette;   // without the current-match selection colours
     bool m_selection_is_current_found = false;
     bool m_applying_palette = false;
     QTimer m_blink;

@@ -133,6 +133,13 @@ void EditorView::set_clipboard_text(const QString& data) {
     QCoreApplication::processEvents(); // the clipboard owns the text at once
 }
 
+QString EditorView::get_selected_editor_text() const {
+    QString text = m_views.text_area->textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 void EditorView::undo() {
     m_views.text_area->undo();
     update_line_numbers();

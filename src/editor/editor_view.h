@@ -29,6 +29,10 @@ class EditorView final : public QObject {
     QString get_editor_code() const;
     QString get_clipboard_text() const;
     void set_clipboard_text(const QString& data);
+    // The editor's selected text with its lines joined by "\n"; empty when nothing is selected.
+    QString get_selected_editor_text() const;
+    // Replaces the whole editor text as one undoable edit that marks the project changed.
+    void replace_whole_text(const QString& text);
 
     void undo();
     void redo();
@@ -60,7 +64,6 @@ class EditorView final : public QObject {
 
   private:
     void place_watermark();
-    void replace_whole_text(const QString& text); // one undo step
     void attach_context_menu(QWidget* widget, QMenu* menu);
     QMenu* make_context_menu(QWidget* widget);
 

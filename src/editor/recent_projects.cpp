@@ -9,45 +9,19 @@
 
 namespace {
 
-constexpr qint64 max_store_size = 4LL * 1024 * 1024;
-constexpr int max_store_depth = 64;
-
-struct TooDeep {};
-
 QString absolute_entry(const QString& path) {
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-}
-
-QByteArray read_store(const QString& store_file) {
-    QFile file(store_file);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > max_store_size) return {};
-    return file.read(max_store_size);
 }
 
 } // namespace
 
 QStringList load_recent_projects(const QString& store_file) {
     QStringList paths;
-    try {
-        const QByteArray bytes = read_store(store_file);
-        // Like the settings store, a leading BOM makes the file unreadable rather than silently accepted.
-        if (bytes.isEmpty() || bytes.startsWith("\xEF\xBB\xBF")) return {};
-        const Json::parser_callback_t limit_depth = [](int depth, Json::parse_event_t event, Json&) {
-            if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-                depth >= max_store_depth)
-                throw TooDeep{};
-            return true;
-        };
-        const Json parsed = Json::parse(bytes.cbegin(), bytes.cend(), limit_depth, false);
-        if (!parsed.is_array()) return {};
-        for (const Json& entry : parsed) {
-            if (paths.size() >= MAX_RECENT) break;
-            if (!entry.is_string()) continue;
-            const QString path = QString::fromStdString(entry.get<std::string>());
-            if (!path.trimmed().isEmpty()) paths << path;
-        }
-    } catch (...) {
-        return {};
+    for (const Json& entry : load_json_array_file(store_file)) {
+        if (paths.size() >= MAX_RECENT) break;
+        if (!entry.is_string()) continue;
+        const QString path = QString::fromStdString(entry.get<std::string>());
+        if (!path.trimmed().isEmpty()) paths << path;
     }
     return paths;
 }

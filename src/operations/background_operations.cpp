@@ -75,6 +75,7 @@ void BackgroundOperations::finish_background_operation(const QString& label, boo
     set_operation_ui(false, label);
     if (QPlainTextEdit* console = m_window.views().output_area)
         console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
+    if (refresh_build_button_states) refresh_build_button_states();
 }
 
 void BackgroundOperations::record_operation_history(const QString& kind, bool success,

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class MainWindow;
 class OperationTimer;
 class ThemeController;
@@ -39,6 +41,9 @@ class BackgroundOperations final {
 
     ScriptImports& imports() { return m_imports; }
     BuildNoticeHost& notices() { return m_notice; }
+
+    // Hook: the workflow cards, locked while an operation runs, follow its end.
+    std::function<void()> refresh_build_button_states;
 
   private:
     int estimate_with_imports(const QString& code, const QStringList& imports, const QString& kind) const;

@@ -29,3 +29,7 @@ struct ScriptRunRequest {
 
 // Blocking: the worker's step. Output is captured separately and nothing reaches the child's input.
 ChildProcessResult run_script_child(const ScriptRunRequest& request);
+
+// The line of the run script that a Python traceback in the error output names last (the frame where
+// the error arose within the script itself); 0 when no frame names it.
+int script_line_in_traceback(const QString& error_output);

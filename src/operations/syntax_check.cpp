@@ -3,6 +3,7 @@
 #include "app/failure.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
+#include "editor/code_editor.h"
 #include "editor/editor_view.h"
 #include "operations/syntax_diagnosis.h"
 #include "ui/console_output.h"
@@ -33,6 +34,7 @@ void SyntaxCheck::check_syntax_only() {
     console_clear(console);
     const std::optional<PythonSyntaxError> error = compile(code, check_filename());
     if (!error) {
+        m_window.views().text_area->set_error_line(0);
         console_write(console, QStringLiteral("Syntax check passed. No Python syntax errors found.\n"));
         console_write(console, QStringLiteral("Tessellar found no syntax problem to repair.\n"));
         return;

@@ -4,6 +4,7 @@
 #include "app/ui_settings.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
+#include "editor/code_editor.h"
 #include "editor/editor_text.h"
 #include "editor/project_files.h"
 #include "operations/background_operations.h"
@@ -161,6 +162,7 @@ void TestProgram::run_completed(const RunContext& context, const ChildProcessRes
             set_runtime_error_context(QStringLiteral("Runtime Error"), message, context.code, combined);
         if (show_ai_error_panel) show_ai_error_panel(QStringLiteral("Tessellar detected a runtime error"));
     }
+    if (result.exit_code == 0) m_window.views().text_area->set_error_line(0);
     m_operations.finish_background_operation(QStringLiteral("Run finished"), result.exit_code == 0);
     if (result.exit_code == 0 && mark_workflow_step) mark_workflow_step(1);
 }

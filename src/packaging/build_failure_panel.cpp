@@ -1,5 +1,6 @@
 #include "packaging/build_failure_panel.h"
 
+#include "ui/panel_window.h"
 #include "ui/widget_factory.h"
 
 #include <QHBoxLayout>
@@ -9,36 +10,19 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int panel_width = 850;
 constexpr int panel_height = 520;
 constexpr int text_width = 790;
 
-QLabel* panel_label(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(colour));
-    return label;
-}
-
 } // namespace
 
 QWidget* open_build_failure_panel(QWidget* main_window, const QString& reason,
                                   BuildFailurePanelActions actions) {
-    auto* panel = new QWidget(main_window, Qt::Window);
-    panel->setObjectName(QStringLiteral("build_failure_panel"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setWindowTitle(QStringLiteral("Build Problem"));
-    panel->setStyleSheet(QStringLiteral("#build_failure_panel { background-color: #fde2e4; }"));
-    panel->resize(panel_width, panel_height);
-    const QRect main = main_window->geometry();
-    panel->move(main.x() + std::max(20, (main.width() - panel_width) / 2),
-                main.y() + std::max(40, (main.height() - panel_height) / 3));
+    QWidget* panel =
+        make_panel_window(main_window, QStringLiteral("build_failure_panel"), QStringLiteral("Build Problem"),
+                          QStringLiteral("#fde2e4"), panel_width, panel_height);
 
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(24, 20, 24, 20);

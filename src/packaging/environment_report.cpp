@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QSysInfo>
 
 namespace {
 
@@ -147,20 +146,6 @@ FreeSpace measure_free_space(const QString& folder) {
     if (available < 0)
         return {std::nullopt, QStringLiteral("the volume holding '%1' gave no size").arg(folder)};
     return {available, {}};
-}
-
-QString operating_system_description() {
-    QString name = QSysInfo::kernelType();
-    QString release = QSysInfo::kernelVersion();
-    QString version = QSysInfo::prettyProductName();
-    if (name == QLatin1String("winnt")) {
-        name = QStringLiteral("Windows");
-        release = QSysInfo::productVersion();
-        version = QSysInfo::kernelVersion();
-    } else if (!name.isEmpty()) {
-        name[0] = name[0].toUpper();
-    }
-    return QStringList{name, release, version}.join(QLatin1Char('-')).simplified();
 }
 
 EnvironmentReport collect_environment_report(const EnvironmentContext& context, const QString& kind) {

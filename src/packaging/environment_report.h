@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packaging/interpreter_discovery.h"
+#include "platform/host_system.h"
 
 #include <QDateTime>
 #include <QList>
@@ -39,9 +40,6 @@ struct FreeSpace {
 };
 
 FreeSpace measure_free_space(const QString& folder);
-
-// The operating system in one line: its name, release and version joined by hyphens.
-QString operating_system_description();
 
 // What a report reads from the program and the machine. The collection starts child processes
 // through discovery.run and may take seconds; it touches no widget and may run on a worker thread.

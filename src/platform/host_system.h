@@ -19,3 +19,6 @@ struct HostSystem {
 
     static HostSystem current();
 };
+
+// The operating system in one line: its name, release and version joined by hyphens.
+QString operating_system_description();

@@ -1,5 +1,8 @@
 #include "ui/main_window_layout.h"
 
+#include "ai_tools/ai_requests.h"
+#include "ai_tools/ai_source_mark.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,28 +34,6 @@ QMenu* add_menu(QMenuBar* bar, const QString& title) {
     return menu;
 }
 
-const QStringList& ai_provider_names() {
-    static const QStringList names{QStringLiteral("ChatGPT"),         QStringLiteral("Claude"),
-                                   QStringLiteral("Gemini"),          QStringLiteral("Grok"),
-                                   QStringLiteral("OpenRouter"),      QStringLiteral("DeepSeek"),
-                                   QStringLiteral("Perplexity"),      QStringLiteral("Microsoft Copilot"),
-                                   QStringLiteral("Mistral Le Chat"), QStringLiteral("Qwen Chat")};
-    return names;
-}
-
-const QStringList& ai_source_names() {
-    static const QStringList names{QStringLiteral("ChatGPT"),
-                                   QStringLiteral("Grok"),
-                                   QStringLiteral("Claude"),
-                                   QStringLiteral("Gemini"),
-                                   QStringLiteral("Microsoft Copilot"),
-                                   QStringLiteral("DeepSeek"),
-                                   QStringLiteral("Perplexity"),
-                                   QStringLiteral("Mistral Le Chat"),
-                                   QStringLiteral("Qwen Chat")};
-    return names;
-}
-
 } // namespace
 
 QAction* add_command_action(MainWindowViews& views, QMenu* menu, const QString& text,
@@ -65,8 +46,8 @@ QAction* add_command_action(MainWindowViews& views, QMenu* menu, const QString& 
 }
 
 void fill_open_ai_website_menu(QMenu* menu, MainWindowViews& views) {
-    for (const QString& name : ai_provider_names())
-        add_command_action(views, menu, name, QStringLiteral("open_ai_provider:") + name);
+    for (const AiProvider& provider : AI_PROVIDER_URLS)
+        add_command_action(views, menu, provider.name, QStringLiteral("open_ai_provider:") + provider.name);
 }
 
 void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views, bool with_error_only) {
@@ -168,7 +149,7 @@ void build_menu_bar(QMenuBar* bar, MainWindowViews& views) {
     QMenu* ai = add_menu(bar, QStringLiteral("AI"));
     fill_ai_clipboard_menu(ai, views, true);
     QMenu* source = ai->addMenu(QStringLiteral("AI Source"));
-    for (const QString& name : ai_source_names())
+    for (const QString& name : AI_SOURCE_NAMES)
         add_command_action(views, source, name, QStringLiteral("set_project_ai_source:") + name);
     source->addSeparator();
     add_command_action(views, source, QStringLiteral("Other..."),

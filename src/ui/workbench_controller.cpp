@@ -3,7 +3,9 @@
 #include "app/app_identity.h"
 #include "app/failure.h"
 #include "app/workbench.h"
+#include "editor/code_editor.h"
 #include "editor/editor_text.h"
+#include "operations/script_run.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 
@@ -20,7 +22,9 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
       dependencies(workbench, window, themes), readiness(workbench, window, themes, files),
       workflow(*new ProjectWorkflow(workbench, window)),
       build(workbench, window, timer, operations, syntax, files, workflow),
-      zip(workbench, window, themes, timer, operations, workflow), m_workbench(workbench), m_window(window) {
+      zip(workbench, window, themes, timer, operations, workflow), ai_source(workbench, window, editor),
+      ai_clipboard(workbench, window, editor), errors(workbench, window, editor, ai_source, ai_clipboard),
+      m_workbench(workbench), m_window(window) {
     editor.set_project_dirty = [this] { files.set_project_dirty(true); };
     files.after_text_replaced = [this] {
         editor.update_line_numbers();
@@ -35,6 +39,7 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
     test_program.mark_workflow_step = [this](int step) { workflow.mark_workflow_step(step); };
     files.reset_workflow_progress = [this] { workflow.reset_workflow_progress(); };
     files.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
+    operations.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
     workflow.latest_built_exe_path = [this] { return zip.latest_built_exe_path(); };
     workflow.collect_environment_report = [this](const QString& kind) {
         return readiness.collect_environment_report(kind);
@@ -62,7 +67,38 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
         return readiness.build_readiness_passed(kind);
     };
     build.pyinstaller_available = [this] { return readiness.pyinstaller_available(); };
+    join_error_assistance();
     build.find_pyinstaller_command = [this] { return readiness.find_pyinstaller_command(); };
+}
+
+// Failures are recorded for the repair package, the panel opens for syntax and run errors, and the
+// editor marks the line an error names.
+void WorkbenchController::join_error_assistance() {
+    files.refresh_ai_source_display = [this] { ai_source.update_ai_source_display(); };
+    const auto record_syntax_error = [this](const QString& kind, const PythonSyntaxError& error,
+                                            const QString& code) {
+        m_window.views().text_area->set_error_line(errors.set_last_error_context(kind, error, code).line);
+    };
+    syntax.set_last_error_context = record_syntax_error;
+    test_program.set_syntax_error_context = record_syntax_error;
+    syntax.show_ai_error_panel = [this] { errors.show_ai_error_panel(); };
+    test_program.set_runtime_error_context = [this](const QString& kind, const QString& message,
+                                                    const QString& code, const QString& output) {
+        errors.set_last_error_context(kind, message, code, output);
+        m_window.views().text_area->set_error_line(script_line_in_traceback(message));
+    };
+    test_program.show_ai_error_panel = [this](const QString& title) {
+        if (title.isEmpty()) {
+            errors.show_ai_error_panel();
+        } else {
+            errors.show_ai_error_panel(title);
+        }
+    };
+    build.set_last_error_context = [this](const QString& kind, const QString& message, const QString& code,
+                                          const QString& console) {
+        errors.set_last_error_context(kind, message, code, console);
+    };
+    build.copy_ai_repair_package = [this] { errors.copy_ai_repair_package(); };
 }
 
 void WorkbenchController::wire_commands() {
@@ -103,6 +139,9 @@ void WorkbenchController::wire_commands() {
     m_window.set_close_request_handler([this] { close_application(); });
     editor.wire();
     find.wire();
+    ai_source.wire();
+    ai_clipboard.wire();
+    errors.wire();
     files.wire(m_window);
 }
 
@@ -159,12 +198,11 @@ void WorkbenchController::close_application() {
     } catch (const std::exception&) {
         // Once the questions are answered the window always closes.
     }
-    for (const std::function<void()>& close_window :
-         {std::function<void()>([this] { operations.close_build_notice(); }), close_ai_error_panel}) {
-        try {
-            if (close_window) close_window();
-        } catch (const std::exception&) {
-        }
+    // The windows that belong to the main window go with it.
+    try {
+        operations.close_build_notice();
+        errors.close_ai_error_panel();
+    } catch (const std::exception&) {
     }
     m_window.close_for_good();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ai_tools/ai_clipboard.h"
+#include "ai_tools/ai_source.h"
+#include "ai_tools/error_assistance.h"
 #include "app/log_commands.h"
 #include "editor/editor_view.h"
 #include "editor/find_replace.h"
@@ -41,9 +44,6 @@ class WorkbenchController final : public QObject {
     // The handler of last resort: logs the failure and shows where the log is.
     void global_exception_handler(const std::exception_ptr& failure);
 
-    // Hook for the error panel, which closes with the main window.
-    std::function<void()> close_ai_error_panel;
-
     ThemeController themes;
     LogCommands logs;
     OperationTimer timer;
@@ -59,8 +59,13 @@ class WorkbenchController final : public QObject {
     ProjectWorkflow& workflow; // a QObject child of the window
     BuildProgram build;
     ZipItUp zip;
+    AiSource ai_source;
+    AiClipboard ai_clipboard;
+    ErrorAssistance errors;
 
   private:
+    void join_error_assistance();
+
     Workbench& m_workbench;
     MainWindow& m_window;
 };

@@ -63,11 +63,13 @@ TEST(CloseApplication, ClosesAndStoresTheTheme) {
     f.dialogs.queue(static_cast<int>(YesNoCancel::no));
     f.app->controller().operations.notices().show_build_notice("build_exe", 400, "night");
     ASSERT_NE(f.app->controller().operations.notices().notice(), nullptr);
-    f.app->controller().close_ai_error_panel = [] { throw std::runtime_error("ignored"); };
+    f.app->controller().errors.show_ai_error_panel();
+    ASSERT_NE(f.app->controller().errors.ai_error_panel(), nullptr);
     request_close(f);
     EXPECT_FALSE(f.window().isVisible());
     EXPECT_TRUE(f.workbench().closing_application);
     EXPECT_EQ(f.app->controller().operations.notices().notice(), nullptr);
+    EXPECT_EQ(f.app->controller().errors.ai_error_panel(), nullptr);
     EXPECT_EQ(load_json_file(f.workbench().paths.ui_settings_file, Json::object())["theme"], "night");
 
     // A second request while closing asks nothing.

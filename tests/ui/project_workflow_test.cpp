@@ -224,3 +224,24 @@ TEST(ProjectWorkflow, GuideHandsTheMissingPackagesToTheInstallerThenShowsTheRepo
         << f.dialogs.boxes[0].text.toStdString();
     EXPECT_EQ(f.console_text(), before); // the report's package check writes nothing there
 }
+
+// The cards are locked while a run goes on; a run that fails gives Test Program back all the same.
+TEST(ProjectWorkflow, FailedRunUnlocksTheCards) {
+    QTemporaryDir folder;
+    const QString hold = QDir(folder.path()).filePath("hold");
+    QFile(hold).open(QIODevice::WriteOnly);
+    // The run lasts as long as the test holds it.
+    WorkflowFixture f("import os, time\nwhile os.path.exists(r'" + hold.toUtf8() +
+                      "'):\n    time.sleep(0.05)\nraise SystemExit(2)\n");
+    f.wait_for_cards();
+    QTest::mouseClick(f.views().test_program_button, Qt::LeftButton);
+    ASSERT_TRUE(f.workbench().operation_running);
+    f.workflow().refresh_build_button_states(); // an edit or a save while the run goes on
+    f.wait_for_cards();
+    EXPECT_FALSE(f.views().test_program_button->isEnabled());
+    QFile::remove(hold);
+    f.wait_for_operation();
+    f.wait_for_cards();
+    EXPECT_TRUE(f.views().test_program_button->isEnabled());
+    EXPECT_FALSE(f.workbench().workflow_test_passed);
+}

@@ -45,3 +45,12 @@ QPushButton* WindowFixture::button(const QString& text) const {
 QAction* WindowFixture::action(const QString& command) const {
     return app->window().views().actions.value(command);
 }
+
+void WindowFixture::run(const QString& command) const {
+    QAction* entry = action(command);
+    if (!entry) {
+        ADD_FAILURE() << "no menu entry for " << command.toStdString();
+        return;
+    }
+    entry->trigger();
+}

@@ -30,6 +30,8 @@ struct WindowFixture {
     QString console_text() const;
     QPushButton* button(const QString& text) const; // the first button with that label
     QAction* action(const QString& command) const;
+    // Through the menu entry, so that the command's wiring is tested too.
+    void run(const QString& command) const;
 
   private:
     bool m_assets = true;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class EditorView;
+class MainWindow;
+class Workbench;
+
+// Code goes to a chat assistant and its answer comes back only through the clipboard; the assistants'
+// pages open in the user's browser.
+class AiClipboard final {
+  public:
+    AiClipboard(Workbench& workbench, MainWindow& window, EditorView& editor);
+
+    void wire();
+
+    void copy_selected_code_for_ai();
+    void copy_current_script_for_ai();
+    // action: "explain", "improve", "bugs" or "comments".
+    void copy_ai_prompt(const QString& action);
+    void insert_ai_clipboard_at_cursor();
+    void replace_selection_with_ai_clipboard();
+    void replace_whole_script_with_ai_clipboard();
+    void open_ai_provider(const QString& provider_name);
+
+  private:
+    // The clipboard's answer without its fence; absent (after saying so) when there is none.
+    std::optional<QString> cleaned_clipboard();
+    void show_message(const QString& text);
+    void report(const QString& line);
+
+    Workbench& m_workbench;
+    MainWindow& m_window;
+    EditorView& m_editor;
+};

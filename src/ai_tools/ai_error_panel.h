@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+struct AiErrorPanelContent {
+    QString title;
+    QString file;
+    int line = 0;
+    int column = 0;
+    QString message;
+    QString advice;
+    QString provider; // the marked assistant when it has a web page, else empty (no "Open" button)
+};
+
+struct AiErrorPanelActions {
+    std::function<void()> copy_project_and_error;
+    std::function<void()> copy_error_only;
+    std::function<void()> copy_selected_code_and_error;
+    std::function<void()> go_to_error_line;
+    std::function<void()> open_provider;
+    std::function<void()> close_message;
+};
+
+// The pink "Code Error Assistance" window over the main window; not modal, deleted when closed.
+QWidget* open_ai_error_panel(QWidget* main_window, const AiErrorPanelContent& content,
+                             AiErrorPanelActions actions);

@@ -1,0 +1,135 @@
+#include "ai_tools/error_assistance.h"
+
+#include "ai_tools/ai_clipboard.h"
+#include "ai_tools/ai_error_panel.h"
+#include "ai_tools/ai_requests.h"
+#include "ai_tools/ai_source.h"
+#include "ai_tools/ai_source_mark.h"
+#include "app/workbench.h"
+#include "editor/code_editor.h"
+#include "editor/editor_text.h"
+#include "editor/editor_view.h"
+#include "platform/host_system.h"
+#include "ui/console_output.h"
+#include "ui/main_window.h"
+
+#include <QTextBlock>
+
+ErrorAssistance::ErrorAssistance(Workbench& workbench, MainWindow& window, EditorView& editor,
+                                 AiSource& source, AiClipboard& clipboard)
+    : m_workbench(workbench), m_window(window), m_editor(editor), m_source(source), m_clipboard(clipboard) {}
+
+void ErrorAssistance::wire() {
+    m_window.connect_command(QStringLiteral("copy_ai_repair_package:full"),
+                             [this] { copy_ai_repair_package(); });
+    m_window.connect_command(QStringLiteral("copy_ai_repair_package:error_only"),
+                             [this] { copy_ai_repair_package(false); });
+}
+
+QString ErrorAssistance::editor_code() const {
+    return editor_plain_text(m_window.views().text_area);
+}
+
+QString ErrorAssistance::console_text() const {
+    return editor_plain_text(m_window.views().output_area);
+}
+
+const ErrorContext& ErrorAssistance::store(ErrorContext context) {
+    m_workbench.last_error_context = std::move(context);
+    return *m_workbench.last_error_context;
+}
+
+const ErrorContext& ErrorAssistance::set_last_error_context(const QString& kind,
+                                                            const PythonSyntaxError& error,
+                                                            std::optional<QString> code,
+                                                            std::optional<QString> console) {
+    return store(syntax_error_context(kind, error, m_workbench.current_file, code ? *code : editor_code(),
+                                      console ? *console : console_text()));
+}
+
+const ErrorContext& ErrorAssistance::set_last_error_context(const QString& kind, const QString& error,
+                                                            std::optional<QString> code,
+                                                            std::optional<QString> console) {
+    return store(text_error_context(kind, error, m_workbench.current_file, code ? *code : editor_code(),
+                                    console ? *console : console_text()));
+}
+
+QString ErrorAssistance::build_ai_repair_package(bool include_code, bool selected_only) {
+    if (!m_workbench.last_error_context)
+        set_last_error_context(QStringLiteral("Manual review"),
+                               QStringLiteral("No specific error is currently recorded."));
+    const ErrorContext context = *m_workbench.last_error_context;
+    RepairPackageSetting setting;
+    if (selected_only) {
+        setting.code_block = m_editor.get_selected_editor_text();
+        if (setting.code_block.isEmpty()) setting.code_block = QStringLiteral("[No code selected]");
+    } else {
+        setting.code_block = context.code.isEmpty() ? editor_code() : context.code;
+    }
+    setting.source = context.ai_source.isEmpty() ? m_source.get_ai_source_from_code() : context.ai_source;
+    setting.python_version = m_workbench.python.version();
+    setting.system = operating_system_description();
+    return repair_package_text(context, {include_code, selected_only}, setting);
+}
+
+void ErrorAssistance::copy_ai_repair_package(bool include_code, bool selected_only) {
+    m_editor.set_clipboard_text(build_ai_repair_package(include_code, selected_only));
+    const QString label = repair_package_label({include_code, selected_only});
+    QPlainTextEdit* console = m_window.views().output_area;
+    console_write(console, label + QStringLiteral(" copied to the clipboard.\n"));
+    const QString source = m_source.get_ai_source_from_code();
+    if (source != AI_SOURCE_NOT_SET)
+        console_write(console, QStringLiteral("For best continuity, paste it back into %1.\n").arg(source));
+    m_source.record_ai_action(QStringLiteral("Copied AI repair package"), label);
+}
+
+void ErrorAssistance::go_to_error_line() {
+    const int line = m_workbench.last_error_context ? m_workbench.last_error_context->line : 0;
+    CodeEditor* editor = m_window.views().text_area;
+    editor->finish_loading();
+    if (line <= 0) {
+        m_workbench.dialogs.show_information(QStringLiteral("Go to Error Line"),
+                                             QStringLiteral("No numbered error line is currently recorded."));
+        return;
+    }
+    // The line selected with the insertion cursor at its start; a line past the end (the script has
+    // shrunk since) is the last one.
+    QTextDocument* document = editor->document();
+    const QTextBlock block =
+        line <= document->blockCount() ? document->findBlockByNumber(line - 1) : document->lastBlock();
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+    editor->setFocus();
+}
+
+void ErrorAssistance::show_ai_error_panel(const QString& title) {
+    close_ai_error_panel();
+    const ErrorContext context = m_workbench.last_error_context.value_or(ErrorContext{});
+    const QString source = context.ai_source.isEmpty() ? AI_SOURCE_NOT_SET : context.ai_source;
+    AiErrorPanelContent content{title,
+                                context.file,
+                                context.line,
+                                context.column,
+                                context.message,
+                                error_panel_advice(source),
+                                ai_provider_url(source) ? source : QString()};
+    AiErrorPanelActions actions;
+    actions.copy_project_and_error = [this] { copy_ai_repair_package(true, false); };
+    actions.copy_error_only = [this] { copy_ai_repair_package(false, false); };
+    actions.copy_selected_code_and_error = [this] { copy_ai_repair_package(true, true); };
+    actions.go_to_error_line = [this] { go_to_error_line(); };
+    actions.open_provider = [this, source] { m_clipboard.open_ai_provider(source); };
+    actions.close_message = [this] { close_ai_error_panel(); };
+    m_panel = open_ai_error_panel(&m_window, content, std::move(actions));
+    m_source.record_ai_action(QStringLiteral("Displayed AI error assistance"), context.message);
+}
+
+void ErrorAssistance::close_ai_error_panel() {
+    if (QWidget* panel = m_panel) {
+        m_panel = nullptr;
+        panel->close(); // deletes it
+    }
+}
