@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <QSysInfo>
 
+#ifndef Q_OS_WIN
+#include <sys/utsname.h>
+#endif
+
 HostSystem HostSystem::current() {
     HostSystem host;
     host.home_dir = QDir::homePath();
@@ -13,15 +17,14 @@ HostSystem HostSystem::current() {
 }
 
 QString operating_system_description() {
-    QString name = QSysInfo::kernelType();
-    QString release = QSysInfo::kernelVersion();
-    QString version = QSysInfo::prettyProductName();
-    if (name == QLatin1String("winnt")) {
-        name = QStringLiteral("Windows");
-        release = QSysInfo::productVersion();
-        version = QSysInfo::kernelVersion();
-    } else if (!name.isEmpty()) {
-        name[0] = name[0].toUpper();
-    }
-    return QStringList{name, release, version}.join(QLatin1Char('-')).simplified();
+#ifdef Q_OS_WIN
+    const QStringList parts{QStringLiteral("Windows"), QSysInfo::productVersion(), QSysInfo::kernelVersion()};
+#else
+    // The kernel's own name, release and version, as uname reports them.
+    struct utsname names {};
+    if (uname(&names) != 0) return QSysInfo::kernelType() + QLatin1Char('-') + QSysInfo::kernelVersion();
+    const QStringList parts{QString::fromLocal8Bit(names.sysname), QString::fromLocal8Bit(names.release),
+                            QString::fromLocal8Bit(names.version)};
+#endif
+    return parts.join(QLatin1Char('-')).simplified();
 }
