@@ -291,8 +291,8 @@ void ProjectFiles::open_file() {
     if (!path.isEmpty()) open_path(path);
 }
 
-void ProjectFiles::open_path(const QString& path) {
-    if (!confirm_discard_or_save(QStringLiteral("open another project"))) return;
+bool ProjectFiles::open_path(const QString& path) {
+    if (!confirm_discard_or_save(QStringLiteral("open another project"))) return false;
     m_timer.reset_operation_timer(QStringLiteral("Ready"));
     QString text;
     try {
@@ -300,7 +300,7 @@ void ProjectFiles::open_path(const QString& path) {
     } catch (const std::exception& failure) {
         m_workbench.dialogs.show_error(QStringLiteral("Error"), QStringLiteral("Could not open file:\n") +
                                                                     describe_failure(failure).message);
-        return;
+        return false;
     }
     replace_editor_text(text);
     m_workbench.current_file = path;
@@ -310,6 +310,7 @@ void ProjectFiles::open_path(const QString& path) {
     update_header();
     call(after_text_replaced);
     if (setting_bool(m_workbench.ui_settings, "auto_syntax_check_on_load")) call(check_syntax_only);
+    return true;
 }
 
 void ProjectFiles::write_project_file(const QString& path) {

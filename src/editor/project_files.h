@@ -40,7 +40,9 @@ class ProjectFiles final : public QObject {
 
     void new_file();
     void open_file();
-    void open_path(const QString& path);
+    // False when the open did not take place (the unsaved-changes question was cancelled, or the file
+    // could not be read, which it reports itself).
+    bool open_path(const QString& path);
     bool save_file();
     bool save_file_as();
     void backup_project(const QString& path);

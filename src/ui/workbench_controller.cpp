@@ -24,7 +24,8 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
       build(workbench, window, timer, operations, syntax, files, workflow),
       zip(workbench, window, themes, timer, operations, workflow), ai_source(workbench, window, editor),
       ai_clipboard(workbench, window, editor), errors(workbench, window, editor, ai_source, ai_clipboard),
-      m_workbench(workbench), m_window(window) {
+      examples(workbench, window, files, syntax, dependencies),
+      online_examples(workbench, window, files, syntax), m_workbench(workbench), m_window(window) {
     editor.set_project_dirty = [this] { files.set_project_dirty(true); };
     files.after_text_replaced = [this] {
         editor.update_line_numbers();
@@ -68,6 +69,12 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
     };
     build.pyinstaller_available = [this] { return readiness.pyinstaller_available(); };
     join_error_assistance();
+    examples.get_more_examples = [this] { online_examples.get_more_examples(); };
+    examples.open_online_examples_page = [this] { online_examples.open_online_examples_page(); };
+    online_examples.refresh_examples_menu = [this] { examples.refresh_examples_menu(); };
+    syntax.built_in_example_for_path = [this](const QString& path) {
+        return examples.built_in_example_for_path(path);
+    };
     build.find_pyinstaller_command = [this] { return readiness.find_pyinstaller_command(); };
 }
 
@@ -142,6 +149,7 @@ void WorkbenchController::wire_commands() {
     ai_source.wire();
     ai_clipboard.wire();
     errors.wire();
+    examples.wire();
     files.wire(m_window);
 }
 

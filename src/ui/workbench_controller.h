@@ -8,6 +8,8 @@
 #include "editor/find_replace.h"
 #include "editor/project_files.h"
 #include "examples/dependency_tools.h"
+#include "examples/examples_menu.h"
+#include "examples/get_more_examples.h"
 #include "operations/background_operations.h"
 #include "operations/operation_timer.h"
 #include "operations/syntax_check.h"
@@ -62,6 +64,8 @@ class WorkbenchController final : public QObject {
     AiSource ai_source;
     AiClipboard ai_clipboard;
     ErrorAssistance errors;
+    ExamplesMenu examples;
+    GetMoreExamples online_examples;
 
   private:
     void join_error_assistance();

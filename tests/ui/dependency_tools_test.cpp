@@ -129,15 +129,15 @@ TEST(DependencyTools, AnalysisRewritesTheConsoleWithTheReport) {
              "\nAll detected third-party packages appear to be installed.\n",
          {}},
         {"missing packages",
-         "import yfinance\nfrom bs4 import BeautifulSoup\nimport json\nimport os.path\n",
+         "import yfinance\nfrom sklearn import tree\nimport json\nimport os.path\n",
          check_header + check_preamble +
-             "  bs4                missing - pip package likely: beautifulsoup4\n"
              "  json               standard library\n"
              "  os                 standard library\n"
+             "  sklearn            missing - pip package likely: scikit-learn\n"
              "  yfinance           missing - pip package likely: yfinance\n"
              "\nMissing Python packages detected from the import statements above:\n"
-             "  pip install beautifulsoup4 yfinance\n",
-         {"beautifulsoup4", "yfinance"}},
+             "  pip install scikit-learn yfinance\n",
+         {"scikit-learn", "yfinance"}},
         {"syntax error",
          "import yfinance\nprint(\n",
          check_header + "Syntax error: fix code before dependency analysis.\n",

@@ -200,7 +200,7 @@ TEST(ProjectWorkflow, FailedBuildOpensTheProblemPanel) {
 }
 
 TEST(ProjectWorkflow, GuideHandsTheMissingPackagesToTheInstallerThenShowsTheReport) {
-    WorkflowFixture f("import yfinance\nfrom bs4 import BeautifulSoup\nimport json\n");
+    WorkflowFixture f("import yfinance\nfrom sklearn import tree\nimport json\n");
     f.dialogs.queue(false); // decline the installation
     // The report still fails afterwards, so the readiness window opens: close it once it shows.
     bool window_seen = false;
@@ -220,7 +220,7 @@ TEST(ProjectWorkflow, GuideHandsTheMissingPackagesToTheInstallerThenShowsTheRepo
     EXPECT_TRUE(window_seen);
     ASSERT_EQ(f.dialogs.boxes.size(), 1);
     EXPECT_EQ(f.dialogs.boxes[0].title, "Install Required Components");
-    EXPECT_TRUE(f.dialogs.boxes[0].text.contains("\u2022 beautifulsoup4\n\u2022 yfinance\n\n"))
+    EXPECT_TRUE(f.dialogs.boxes[0].text.contains("\u2022 scikit-learn\n\u2022 yfinance\n\n"))
         << f.dialogs.boxes[0].text.toStdString();
     EXPECT_EQ(f.console_text(), before); // the report's package check writes nothing there
 }
