@@ -140,7 +140,8 @@ std::optional<QString> anchor_target(const GumboElement& anchor) {
     const QList<QByteArrayView> written = written_href_attributes(
         QByteArrayView(anchor.original_tag.data, qsizetype(anchor.original_tag.length)));
     if (written.size() < 2) return href_value(anchor.attributes);
-    const GumboTree tree = parse_html(QByteArrayLiteral("<a ") + written.last().toByteArray() + '>');
+    const QByteArray tag = QByteArrayLiteral("<a ") + written.last().toByteArray() + '>';
+    const GumboTree tree = parse_html(tag);
     if (!tree) return std::nullopt;
     const GumboNode* single = first_anchor(tree->root);
     return single ? href_value(single->v.element.attributes) : std::nullopt;
@@ -209,7 +210,9 @@ QByteArray online_examples_user_agent() {
 }
 
 QList<ExampleLink> collect_python_example_links(const QString& html) {
-    const GumboTree tree = parse_html(html.toUtf8());
+    // The parser's nodes point into the text it read: it lives as long as the tree.
+    const QByteArray bytes = html.toUtf8();
+    const GumboTree tree = parse_html(bytes);
     if (!tree || !tree->document) throw PageParseError("the HTML parser returned no document");
     LinkCollector collector;
     walk(tree->document, collector);
