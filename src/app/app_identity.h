@@ -9,7 +9,8 @@ inline const QString APP_TITLE =
     QStringLiteral("%1 v%2 - %3 - Brelvik").arg(APP_NAME, APP_VERSION, RELEASE_CHANNEL);
 
 // The maker's web addresses, kept together so that a change of host is one edit.
-inline const QString MAKER_SITE = QStringLiteral("https://www.brelvik.com");
+inline const QString MAKER_DOMAIN = QStringLiteral("www.brelvik.com"); // as the about texts show it
+inline const QString MAKER_SITE = QStringLiteral("https://") + MAKER_DOMAIN;
 inline const QString CONTACT_URL = MAKER_SITE + QStringLiteral("/contact");
 inline const QString UPDATE_URL = MAKER_SITE + QStringLiteral("/");
 inline const QString ONLINE_EXAMPLES_URL = MAKER_SITE + QStringLiteral("/Tessellar/examples.html");

@@ -11,6 +11,7 @@
 #include "operations/syntax_check.h"
 #include "operations/worker.h"
 #include "packaging/build_failure_panel.h"
+#include "packaging/installer_script.h"
 #include "packaging/project_names.h"
 #include "packaging/project_workflow.h"
 #include "platform/child_process.h"
@@ -120,6 +121,7 @@ void BuildProgram::build_exe(std::optional<bool> windowed) {
     context.build_folder = current_build_folder();
     context.dist = QDir(context.build_folder).filePath(QStringLiteral("dist"));
     context.project_file = project_file;
+    context.source_digest = file_sha256_hex(project_file).value_or(QByteArray());
     const QString work = QDir(context.build_folder).filePath(QStringLiteral("build"));
     const QString spec = QDir(context.build_folder).filePath(QStringLiteral("spec"));
     QDir().mkpath(spec); // a folder that cannot be made fails the build with PyInstaller's reason
@@ -206,6 +208,7 @@ void BuildProgram::build_completed(const BuildContext& context, const ChildProce
                                    .arg(native(validation.exe_path)));
         console_write(console, validation_check_lines(validation));
         record_detailed_build_history(true, elapsed, validation);
+        record_source_digest(context);
         m_operations.finish_background_operation(QStringLiteral("Build finished"), true);
         m_workflow.mark_workflow_step(2);
         show_build_success_summary(validation, elapsed);
@@ -220,6 +223,20 @@ void BuildProgram::build_completed(const BuildContext& context, const ChildProce
     show_build_failure_panel(QStringLiteral("Build validation could not confirm: ") +
                                  failed_check_labels(validation),
                              result.exit_code);
+}
+
+// The installer tells an unchanged project from an edited one by this record; without it the
+// installer asks for a new build, so a failure to write it is only logged.
+void BuildProgram::record_source_digest(const BuildContext& context) {
+    try {
+        if (context.source_digest.isEmpty())
+            throw OperationFailure(
+                QStringLiteral("OSError"),
+                QStringLiteral("The built script could not be read: %1").arg(native(context.project_file)));
+        record_built_source_digest(context.build_folder, context.source_digest);
+    } catch (const std::exception& failure) {
+        m_workbench.log.log_exception(QStringLiteral("Could not record the built source"), failure);
+    }
 }
 
 void BuildProgram::record_detailed_build_history(bool success, double elapsed,

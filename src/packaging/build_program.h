@@ -51,11 +51,13 @@ class BuildProgram final {
         QString build_folder;
         QString dist;
         QString project_file;
+        QByteArray source_digest; // of the file PyInstaller is given, recorded once the build passes
     };
 
     bool missing_packages_resolved();
     void build_finished(const BuildContext& context, const ChildProcessResult& result);
     void build_completed(const BuildContext& context, const ChildProcessResult& result);
+    void record_source_digest(const BuildContext& context);
     void record_detailed_build_history(bool success, double elapsed,
                                        const std::optional<BuildValidation>& validation);
     void show_build_success_summary(const BuildValidation& validation, double elapsed);

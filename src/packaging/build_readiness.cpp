@@ -28,7 +28,7 @@
 namespace {
 
 // Where "Open Inno Setup Website" leads: the compiler's information page on its publisher's site.
-const QString INNO_SETUP_INFO_URL = QStringLiteral("https://jrsoftware.org/isinfo.php");
+const QString INNO_SETUP_INFO_URL = INNO_SETUP_SITE + QStringLiteral("/isinfo.php");
 
 constexpr int WINDOW_WIDTH = 820;
 constexpr int WINDOW_HEIGHT = 600;

@@ -35,6 +35,9 @@ PyInstallerStatus pyinstaller_available(const DiscoveryContext& context);
 ToolProbe command_version(const DiscoveryContext& context, const QStringList& command,
                           int timeout_seconds = VERSION_PROBE_TIMEOUT_SECONDS);
 
+// The Inno Setup publisher's web site; its pages are opened in the browser, never fetched.
+inline const QString INNO_SETUP_SITE = QStringLiteral("https://jrsoftware.org");
+
 // The Inno Setup command-line compiler: the program folders first (32-bit, then the main one; version
 // 6 before 5), then the PATH. Absent when none is found.
 std::optional<QString> find_inno_compiler(const QProcessEnvironment& environment, OsFamily os);

@@ -9,7 +9,10 @@
 #endif
 
 QString SystemDesktopShell::open_path(const QString& path) {
-    if (!QFileInfo::exists(path))
+    // On Windows a bare name such as "taskschd.msc" is the shell's to find (System32, App Paths).
+    const bool shell_finds_it =
+        m_os == OsFamily::windows && !path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\'));
+    if (!shell_finds_it && !QFileInfo::exists(path))
         return QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(path);
     return open_with_desktop(path);
 }

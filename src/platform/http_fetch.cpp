@@ -98,6 +98,13 @@ HttpResponse http_get(const QString& url, const QByteArray& user_agent, int time
             finished = true;
             loop.quit();
         });
+        // With no body wanted, the answer is complete once its headers are in.
+        if (limit == 0) {
+            QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+                finished = true;
+                loop.quit();
+            });
+        }
         // On the GUI thread the window keeps painting but takes no input until the answer is in.
         while (!finished && !capped && !timed_out)
             loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -46,6 +46,7 @@ StartupOptions options_for_this_program(TessellarApplication& application) {
 }
 
 RunningWorkbench::RunningWorkbench(StartupOptions options) {
+    m_first_run_wizard = options.first_run_wizard;
     Dialogs* dialogs = options.dialogs;
     if (!dialogs) {
         m_own_dialogs = std::make_unique<QtDialogs>();
@@ -107,6 +108,9 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
         });
         QTimer::singleShot(HEALTH_CHECK_DELAY_MS, m_controller,
                            [controller = m_controller] { controller->health.startup_health_summary(false); });
+        if (m_first_run_wizard)
+            QTimer::singleShot(FIRST_RUN_WIZARD_DELAY_MS, m_controller,
+                               [controller = m_controller] { controller->wizard.first_run_wizard(); });
         apply_late_tooltip_texts(*m_tooltips, m_window->views());
         m_controller->apply_startup_status_text();
         m_controller->editor.update_editor_statistics();

@@ -20,6 +20,7 @@ struct StartupOptions {
     Dialogs* dialogs = nullptr;
     DesktopShell* shell = nullptr;
     TessellarApplication* application = nullptr; // receives the handler of last resort when given
+    bool first_run_wizard = true; // tests turn it off, so that the welcome window does not stop them
 };
 
 // The real program's options: this machine, this executable (packaged), the assets beside it.
@@ -49,7 +50,9 @@ class RunningWorkbench final {
     std::unique_ptr<MainWindow> m_window;
     WorkbenchController* m_controller = nullptr; // owned by the window
     bool m_start_maximised = false;
+    bool m_first_run_wizard = true;
 };
 
 inline constexpr int HEALTH_CHECK_DELAY_MS = 1200;
 inline constexpr int WORKFLOW_REFRESH_DELAY_MS = 1500;
+inline constexpr int FIRST_RUN_WIZARD_DELAY_MS = 1900;

@@ -115,6 +115,7 @@ void ThemeController::set_theme(const QString& theme_name) {
             apply_button_colours(button, colours[QStringLiteral("button_bg")],
                                  colours[QStringLiteral("button_fg")], colours[QStringLiteral("project_bg")]);
     }
+    if (theme_applied) theme_applied();
 }
 
 void ThemeController::toggle_theme() {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Workbench;
 struct MainWindowViews;
 
@@ -19,6 +21,9 @@ class ThemeController final {
     void toggle_console_theme();
 
     const Palette& palette() const;
+
+    // Parts drawn elsewhere that follow the theme (the editor's watermark).
+    std::function<void()> theme_applied;
 
   private:
     Workbench& m_workbench;

@@ -25,7 +25,11 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
       zip(workbench, window, themes, timer, operations, workflow), ai_source(workbench, window, editor),
       ai_clipboard(workbench, window, editor), errors(workbench, window, editor, ai_source, ai_clipboard),
       examples(workbench, window, files, syntax, dependencies),
-      online_examples(workbench, window, files, syntax), m_workbench(workbench), m_window(window) {
+      online_examples(workbench, window, files, syntax),
+      installer(workbench, window, timer, operations, syntax, build, zip, readiness, workflow),
+      scheduler(workbench, window, themes, files), help(workbench, window, themes, files, readiness, build),
+      settings(workbench, window, themes, operations), components(workbench, window, readiness, dependencies),
+      wizard(workbench, window, themes, readiness), m_workbench(workbench), m_window(window) {
     editor.set_project_dirty = [this] { files.set_project_dirty(true); };
     files.after_text_replaced = [this] {
         editor.update_line_numbers();
@@ -76,6 +80,13 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
         return examples.built_in_example_for_path(path);
     };
     build.find_pyinstaller_command = [this] { return readiness.find_pyinstaller_command(); };
+    themes.theme_applied = [this] {
+        if (m_window.views().editor_watermark->isVisible()) editor.update_editor_watermark();
+    };
+    components.get_more_examples = [this] { online_examples.get_more_examples(); };
+    components.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
+    wizard.open_component_manager = [this] { components.component_manager_dialog(); };
+    wizard.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
 }
 
 // Failures are recorded for the repair package, the panel opens for syntax and run errors, and the
@@ -109,11 +120,7 @@ void WorkbenchController::join_error_assistance() {
 }
 
 void WorkbenchController::wire_commands() {
-    m_window.connect_command(QStringLiteral("toggle_theme"), [this] {
-        themes.toggle_theme();
-        if (m_window.views().editor_watermark->isVisible())
-            editor.update_editor_watermark(); // its colours follow the theme
-    });
+    m_window.connect_command(QStringLiteral("toggle_theme"), [this] { themes.toggle_theme(); });
     m_window.connect_command(QStringLiteral("toggle_console_theme"),
                              [this] { themes.toggle_console_theme(); });
     m_window.connect_command(QStringLiteral("view_latest_log"), [this] { logs.view_latest_log(); });
@@ -139,6 +146,14 @@ void WorkbenchController::wire_commands() {
                              [this] { dependencies.install_missing_dependencies(); });
     m_window.connect_command(QStringLiteral("show_build_history_dialog"),
                              [this] { operations.show_build_history_dialog(); });
+    m_window.connect_command(QStringLiteral("build_installer"), [this] { installer.build_installer(); });
+    m_window.connect_command(QStringLiteral("schedule_job"), [this] { scheduler.schedule_job(); });
+    m_window.connect_command(QStringLiteral("open_windows_task_scheduler"),
+                             [this] { scheduler.open_windows_task_scheduler(); });
+    m_window.connect_command(QStringLiteral("settings_dialog"), [this] { settings.settings_dialog(); });
+    m_window.connect_command(QStringLiteral("component_manager_dialog"),
+                             [this] { components.component_manager_dialog(); });
+    wire_help_commands();
     // F5 is the shortcut the Test Program card's help names; the menu entry shows no accelerator.
     auto* run_shortcut = new QShortcut(QKeySequence(Qt::Key_F5), &m_window);
     connect(run_shortcut, &QShortcut::activated, this, [this] { test_program.run_script(); });
@@ -151,6 +166,20 @@ void WorkbenchController::wire_commands() {
     errors.wire();
     examples.wire();
     files.wire(m_window);
+}
+
+void WorkbenchController::wire_help_commands() {
+    m_window.connect_command(QStringLiteral("show_user_guide"), [this] { help.show_user_guide(); });
+    m_window.connect_command(QStringLiteral("show_release_notes"), [this] { help.show_release_notes(); });
+    m_window.connect_command(QStringLiteral("show_commercial_checklist"),
+                             [this] { help.show_commercial_checklist(); });
+    m_window.connect_command(QStringLiteral("export_support_snapshot"),
+                             [this] { help.export_support_snapshot(); });
+    m_window.connect_command(QStringLiteral("open_features_file"), [this] { help.open_features_file(); });
+    m_window.connect_command(QStringLiteral("contact_creator"), [this] { help.contact_creator(); });
+    m_window.connect_command(QStringLiteral("check_for_updates"), [this] { help.check_for_updates(); });
+    m_window.connect_command(QStringLiteral("about_support"), [this] { help.about_support(); });
+    m_window.connect_command(QStringLiteral("about"), [this] { help.about(); });
 }
 
 void WorkbenchController::write_greeting_lines() {

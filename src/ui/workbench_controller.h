@@ -7,6 +7,7 @@
 #include "editor/editor_view.h"
 #include "editor/find_replace.h"
 #include "editor/project_files.h"
+#include "examples/component_manager.h"
 #include "examples/dependency_tools.h"
 #include "examples/examples_menu.h"
 #include "examples/get_more_examples.h"
@@ -14,11 +15,16 @@
 #include "operations/operation_timer.h"
 #include "operations/syntax_check.h"
 #include "operations/test_program.h"
+#include "packaging/build_installer.h"
 #include "packaging/build_program.h"
 #include "packaging/build_readiness.h"
 #include "packaging/project_workflow.h"
 #include "packaging/zip_it_up.h"
+#include "scheduling/schedule_job.h"
+#include "support/help_commands.h"
+#include "ui/first_run_wizard.h"
 #include "ui/health_check_runner.h"
+#include "ui/settings_dialog.h"
 #include "ui/theme_controller.h"
 
 #include <QObject>
@@ -66,9 +72,16 @@ class WorkbenchController final : public QObject {
     ErrorAssistance errors;
     ExamplesMenu examples;
     GetMoreExamples online_examples;
+    BuildInstaller installer;
+    ScheduleJob scheduler;
+    HelpCommands help;
+    SettingsCommands settings;
+    ComponentManager components;
+    FirstRunWizard wizard;
 
   private:
     void join_error_assistance();
+    void wire_help_commands();
 
     Workbench& m_workbench;
     MainWindow& m_window;

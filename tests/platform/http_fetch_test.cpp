@@ -1,12 +1,10 @@
 #include "examples/online_examples.h"
 #include "platform/http_fetch.h"
+#include "support/local_http_server.h"
 
 #include <QCoreApplication>
-#include <QHash>
-#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -25,115 +23,52 @@ const QByteArray gzip_body =
 const QByteArray latin1_page("caf\xe9");
 constexpr qint64 big_body_size = 3'000'000;
 
-// A small HTTP server on 127.0.0.1 with one behaviour per path. It runs its own event loop in its own
-// thread, so that the call under test can block the thread it runs on.
-class LocalHttpServer : public QThread {
-  public:
-    LocalHttpServer() {
-        start();
-        started_.acquire();
-    }
-    ~LocalHttpServer() override {
-        quit();
-        wait();
-    }
-
-    QString url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
-    }
-
-  protected:
-    void run() override {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        port_ = server.serverPort();
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, this] {
-            while (QTcpSocket* socket = server.nextPendingConnection())
-                accept(socket);
+// One behaviour per path.
+void answer(const LocalHttpServer& server, QTcpSocket* socket, const QByteArray& request,
+            const QString& path) {
+    if (path == QLatin1String("/page")) {
+        LocalHttpServer::send(socket, "200 OK", "Content-Type: text/html; charset=iso-8859-1\r\n",
+                              latin1_page);
+    } else if (path == QLatin1String("/agent")) {
+        LocalHttpServer::send(socket, "200 OK", {}, LocalHttpServer::header_value(request, "User-Agent"));
+    } else if (path == QLatin1String("/missing")) {
+        LocalHttpServer::send(socket, "404 Not Found", {}, "no such page");
+    } else if (path == QLatin1String("/silent")) {
+        // Keeps the connection open and never answers.
+    } else if (path == QLatin1String("/big")) {
+        LocalHttpServer::send(socket, "200 OK", {}, QByteArray(big_body_size, 'x'));
+    } else if (path == QLatin1String("/gzip")) {
+        LocalHttpServer::send(socket, "200 OK", "Content-Encoding: gzip\r\n", gzip_body);
+    } else if (path == QLatin1String("/loop-a")) {
+        LocalHttpServer::redirect(socket, "302 Found", QStringLiteral("/loop-b"));
+    } else if (path == QLatin1String("/loop-b")) {
+        LocalHttpServer::redirect(socket, "302 Found", QStringLiteral("/loop-a"));
+    } else if (path == QLatin1String("/to-ftp")) {
+        LocalHttpServer::redirect(socket, "302 Found", QStringLiteral("ftp://127.0.0.1/example.py"));
+    } else if (path == QLatin1String("/hop-1")) {
+        LocalHttpServer::redirect(socket, "301 Moved Permanently", server.url(QStringLiteral("/hop-2")));
+    } else if (path == QLatin1String("/hop-2")) {
+        LocalHttpServer::redirect(socket, "307 Temporary Redirect", QStringLiteral("page"));
+    } else if (path.startsWith(QLatin1String("/chain/"))) {
+        const int step = path.mid(7).toInt();
+        LocalHttpServer::redirect(socket, "302 Found", QStringLiteral("/chain/%1").arg(step + 1));
+    } else if (path == QLatin1String("/drip")) {
+        // Steadily active, so only a deadline for the whole request ends it early.
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 50\r\nConnection: close\r\n\r\n");
+        auto* timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent = 0]() mutable {
+            socket->write("x");
+            if (++sent == 50) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
         });
-        started_.release();
-        exec();
+        QObject::connect(socket, &QTcpSocket::disconnected, timer, &QTimer::stop);
+        timer->start(200);
+    } else {
+        LocalHttpServer::send(socket, "500 Internal Server Error", {}, {});
     }
-
-  private:
-    void accept(QTcpSocket* socket) {
-        auto request = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
-            *request += socket->readAll();
-            if (!request->contains("\r\n\r\n")) return;
-            QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-            answer(socket, *request);
-        });
-    }
-
-    static QByteArray header_value(const QByteArray& request, const QByteArray& name) {
-        for (const QByteArray& line : request.split('\n')) {
-            const qsizetype colon = line.indexOf(':');
-            if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-                return line.mid(colon + 1).trimmed();
-        }
-        return {};
-    }
-
-    static void send(QTcpSocket* socket, const QByteArray& status_line, const QByteArray& headers,
-                     const QByteArray& body) {
-        socket->write("HTTP/1.1 " + status_line + "\r\n" + headers + "Content-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    static void redirect(QTcpSocket* socket, const QByteArray& status_line, const QString& location) {
-        send(socket, status_line, "Location: " + location.toUtf8() + "\r\n", {});
-    }
-
-    void answer(QTcpSocket* socket, const QByteArray& request) {
-        const QString path = QString::fromLatin1(request.split(' ').value(1));
-        if (path == QLatin1String("/page")) {
-            send(socket, "200 OK", "Content-Type: text/html; charset=iso-8859-1\r\n", latin1_page);
-        } else if (path == QLatin1String("/agent")) {
-            send(socket, "200 OK", {}, header_value(request, "User-Agent"));
-        } else if (path == QLatin1String("/missing")) {
-            send(socket, "404 Not Found", {}, "no such page");
-        } else if (path == QLatin1String("/silent")) {
-            // Keeps the connection open and never answers.
-        } else if (path == QLatin1String("/big")) {
-            send(socket, "200 OK", {}, QByteArray(big_body_size, 'x'));
-        } else if (path == QLatin1String("/gzip")) {
-            send(socket, "200 OK", "Content-Encoding: gzip\r\n", gzip_body);
-        } else if (path == QLatin1String("/loop-a")) {
-            redirect(socket, "302 Found", QStringLiteral("/loop-b"));
-        } else if (path == QLatin1String("/loop-b")) {
-            redirect(socket, "302 Found", QStringLiteral("/loop-a"));
-        } else if (path == QLatin1String("/to-ftp")) {
-            redirect(socket, "302 Found", QStringLiteral("ftp://127.0.0.1/example.py"));
-        } else if (path == QLatin1String("/hop-1")) {
-            redirect(socket, "301 Moved Permanently", url(QStringLiteral("/hop-2")));
-        } else if (path == QLatin1String("/hop-2")) {
-            redirect(socket, "307 Temporary Redirect", QStringLiteral("page"));
-        } else if (path.startsWith(QLatin1String("/chain/"))) {
-            const int step = path.mid(7).toInt();
-            redirect(socket, "302 Found", QStringLiteral("/chain/%1").arg(step + 1));
-        } else if (path == QLatin1String("/drip")) {
-            // Steadily active, so only a deadline for the whole request ends it early.
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 50\r\nConnection: close\r\n\r\n");
-            auto* timer = new QTimer(socket);
-            QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent = 0]() mutable {
-                socket->write("x");
-                if (++sent == 50) {
-                    timer->stop();
-                    socket->disconnectFromHost();
-                }
-            });
-            QObject::connect(socket, &QTcpSocket::disconnected, timer, &QTimer::stop);
-            timer->start(200);
-        } else {
-            send(socket, "500 Internal Server Error", {}, {});
-        }
-    }
-
-    QSemaphore started_;
-    quint16 port_ = 0;
-};
+}
 
 class HttpGetTest : public ::testing::Test {
   protected:
@@ -144,7 +79,9 @@ class HttpGetTest : public ::testing::Test {
             static char* argv[] = {name, nullptr};
             own_application_ = new QCoreApplication(argc, argv);
         }
-        server_ = new LocalHttpServer;
+        server_ = new LocalHttpServer([](QTcpSocket* socket, const QByteArray& request, const QString& path) {
+            answer(*server_, socket, request, path);
+        });
     }
     static void TearDownTestSuite() {
         delete server_;

@@ -44,8 +44,10 @@ QString ScriptedDialogs::ask_save_file_name(const QString& title, const QString&
 }
 
 std::optional<QString> ScriptedDialogs::ask_text(const QString& title, const QString& prompt,
-                                                 const QString&) {
+                                                 const QString& initial_value) {
     boxes.append({QStringLiteral("text"), title, prompt});
+    last_initial_text = initial_value;
+    if (before_text_answer) before_text_answer();
     const QVariant answer = next_answer(QStringLiteral("text prompt"), title);
     if (!answer.isValid() || answer.isNull()) return std::nullopt;
     return answer.toString();

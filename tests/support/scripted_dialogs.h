@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // A Dialogs double: records every box and answers from queues. A question with no queued answer
 // fails the current test, as does any box when expect_no_boxes() was called.
 class ScriptedDialogs final : public Dialogs {
@@ -20,7 +22,9 @@ class ScriptedDialogs final : public Dialogs {
     };
 
     QList<Box> boxes;
-    QQueue<QVariant> answers; // bool for yes/no; YesNoCancel as int; QString for files, text, colours
+    QQueue<QVariant> answers;  // bool for yes/no; YesNoCancel as int; QString for files, text, colours
+    QString last_initial_text; // what the last text prompt offered
+    std::function<void()> before_text_answer; // lets a test act while a text prompt is open
 
     void queue(const QVariant& answer) { answers.enqueue(answer); }
 

@@ -22,6 +22,7 @@ RunningWorkbench& WindowFixture::start() {
     options.dialogs = &dialogs;
     options.shell = &shell;
     options.application = qobject_cast<TessellarApplication*>(QCoreApplication::instance());
+    options.first_run_wizard = first_run_wizard;
     app = std::make_unique<RunningWorkbench>(std::move(options));
     app->show();
     // Keyboard focus and window shortcuts need the window to be the active one, as on a desktop.

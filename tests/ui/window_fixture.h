@@ -18,6 +18,8 @@ struct WindowFixture {
     std::unique_ptr<RunningWorkbench> app;
     // How the program runs scripts: by default the real binary as its packaged self.
     RunMode run_mode{true, tessellar_binary(), {}, {}};
+    // Off unless a test asks for it: the welcome window would stop every other test at 1900 ms.
+    bool first_run_wizard = false;
 
     // An empty PATH by default, so that no interpreter on this machine leaks into a test.
     explicit WindowFixture(bool with_assets = true) : m_assets(with_assets) { home.set_search_path({}); }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class BackgroundOperations;
+class BuildProgram;
+class BuildReadiness;
+class MainWindow;
+class OperationTimer;
+class ProjectWorkflow;
+class SyntaxCheck;
+class Workbench;
+class ZipItUp;
+struct ChildProcessResult;
+
+// Professional Windows Installer: writes the Inno Setup script and the release documents into the
+// build folder and compiles the script on a worker. It stands outside the workflow and marks no step.
+class BuildInstaller final {
+  public:
+    BuildInstaller(Workbench& workbench, MainWindow& window, OperationTimer& timer,
+                   BackgroundOperations& operations, SyntaxCheck& syntax, BuildProgram& build, ZipItUp& zip,
+                   BuildReadiness& readiness, ProjectWorkflow& workflow);
+
+    // The script's path when it was written, else empty.
+    QString build_installer();
+
+  private:
+    void compile_finished(const QString& setup_path, const ChildProcessResult& result);
+
+    Workbench& m_workbench;
+    MainWindow& m_window;
+    OperationTimer& m_timer;
+    BackgroundOperations& m_operations;
+    SyntaxCheck& m_syntax;
+    BuildProgram& m_build;
+    ZipItUp& m_zip;
+    BuildReadiness& m_readiness;
+    ProjectWorkflow& m_workflow;
+};

@@ -1,0 +1,233 @@
+#include "scheduling/schedule_dialog.h"
+
+#include "ui/widget_factory.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int WINDOW_WIDTH = 680;
+constexpr int WINDOW_HEIGHT = 560;
+constexpr int MIN_WIDTH = 640;
+constexpr int MIN_HEIGHT = 520;
+constexpr int SIDE_MARGIN = 16;
+constexpr int TEXT_WRAP = 635;
+constexpr int FILE_WRAP = 610;
+constexpr int HELP_WRAP = 500;
+constexpr int TASK_NAME_CHARACTERS = 44;
+constexpr int TIME_CHARACTERS = 12;
+
+const QString STATUS_RED = QStringLiteral("#b91c1c");
+const QString CREATE_GREEN = QStringLiteral("#4CAF50");
+
+const QString INTRODUCTION = QStringLiteral(
+    "Create a Windows schedule for the project currently open in Brelvik Tessellar. Windows will run the "
+    "saved project automatically at the time you choose. Brelvik Tessellar does not need to be open.");
+const QString AFTER_NOTE =
+    QStringLiteral("After the schedule is created, Windows Task Scheduler will open so you can see the new "
+                   "task, change it later, disable it, or remove it.");
+
+QLabel* make_label(const QString& name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText); // a file or task name is never markup
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+// Lines wrap once they reach `width` pixels, as a wrap length does; a shorter text keeps its width.
+QLabel* make_wrapped_label(const QString& name, const QString& text, int width, QWidget* parent) {
+    QLabel* label = make_label(name, text, parent);
+    label->setWordWrap(true);
+    label->setMaximumWidth(width);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLineEdit* make_entry(const QString& name, const QString& accessible_name, const QString& text,
+                      int characters, QWidget* parent) {
+    auto* entry = new QLineEdit(text, parent);
+    entry->setObjectName(name);
+    entry->setAccessibleName(accessible_name);
+    entry->setFixedWidth(width_for_characters(entry, characters, 8));
+    return entry;
+}
+
+QPushButton* make_dialog_button(const QString& name, const QString& text, int characters, const QFont& font,
+                                QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFont(font);
+    button->setAutoDefault(false); // Return in an entry must not press a button
+    button->setFixedWidth(std::max(width_for_characters(button, characters, 4),
+                                   button->fontMetrics().horizontalAdvance(text) + 10));
+    return button;
+}
+
+QVBoxLayout* padded_row(QVBoxLayout* layout, int top, int bottom) {
+    auto* row = new QVBoxLayout;
+    row->setContentsMargins(SIDE_MARGIN, top, SIDE_MARGIN, bottom);
+    row->setSpacing(0);
+    layout->addLayout(row);
+    return row;
+}
+
+} // namespace
+
+ScheduleDialog::ScheduleDialog(QWidget* owner, const Palette& colours, const QString& project_title,
+                               const QString& project_file)
+    : QDialog(owner) {
+    setObjectName(QStringLiteral("schedule_dialog"));
+    setWindowTitle(QStringLiteral("Schedule Project"));
+    resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
+    setFont(ui_font(9));
+    setAttribute(Qt::WA_StyledBackground);
+    const QString background = colours.value(QStringLiteral("frame_bg"));
+    const QString foreground = colours.value(QStringLiteral("label_fg"));
+    setStyleSheet(QStringLiteral("#schedule_dialog { background-color: %1; }"
+                                 " #schedule_dialog QLabel, #schedule_dialog QRadioButton"
+                                 " { background-color: %1; color: %2; }"
+                                 " #schedule_dialog QGroupBox { background-color: %1; color: %2;"
+                                 " border: 1px groove #9ca3af; margin-top: 8px; }"
+                                 " #schedule_dialog QGroupBox::title { subcontrol-origin: margin; left: 8px;"
+                                 " padding: 0 3px; background-color: %1; color: %2; }"
+                                 " #schedule_dialog QLabel#schedule_status { color: %3; }")
+                      .arg(background, foreground, STATUS_RED));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    QLabel* heading =
+        make_label(QStringLiteral("schedule_heading"), QStringLiteral("Schedule this project"), this);
+    heading->setFont(ui_font(15, true));
+    padded_row(layout, 14, 4)->addWidget(heading);
+
+    QLabel* introduction =
+        make_wrapped_label(QStringLiteral("schedule_introduction"), INTRODUCTION, TEXT_WRAP, this);
+    introduction->setFont(ui_font(9));
+    padded_row(layout, 0, 10)->addWidget(introduction);
+
+    auto* project_frame = new QGroupBox(QStringLiteral("Project to schedule"), this);
+    project_frame->setObjectName(QStringLiteral("schedule_project_frame"));
+    auto* project_rows = new QVBoxLayout(project_frame);
+    project_rows->setContentsMargins(10, 8, 10, 8);
+    project_rows->setSpacing(4);
+    project_rows->addWidget(make_label(QStringLiteral("schedule_project_name"),
+                                       QStringLiteral("Project name: %1").arg(project_title), project_frame));
+    project_rows->addWidget(make_wrapped_label(QStringLiteral("schedule_project_file"),
+                                               QStringLiteral("Project file: %1").arg(project_file),
+                                               FILE_WRAP, project_frame));
+    padded_row(layout, 0, 8)->addWidget(project_frame);
+
+    auto* settings_frame = new QGroupBox(QStringLiteral("Schedule settings"), this);
+    settings_frame->setObjectName(QStringLiteral("schedule_settings_frame"));
+    auto* grid = new QGridLayout(settings_frame);
+    grid->setContentsMargins(10, 8, 10, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(1, 1);
+
+    QLabel* name_label =
+        make_label(QStringLiteral("task_name_label"), QStringLiteral("Task name:"), settings_frame);
+    m_task_name = make_entry(QStringLiteral("task_name_entry"), QStringLiteral("Task name"), project_title,
+                             TASK_NAME_CHARACTERS, settings_frame);
+    name_label->setBuddy(m_task_name);
+    grid->addWidget(name_label, 0, 0);
+    grid->addWidget(m_task_name, 0, 1, Qt::AlignLeft);
+
+    grid->addWidget(make_label(QStringLiteral("schedule_kind_label"), QStringLiteral("Run this project:"),
+                               settings_frame),
+                    1, 0);
+    auto* choices = new QHBoxLayout;
+    choices->setSpacing(12);
+    m_kinds = new QButtonGroup(this);
+    const QList<ScheduleKind>& kinds = schedule_kinds();
+    for (int index = 0; index < kinds.size(); ++index) {
+        auto* choice = new QRadioButton(kinds.at(index).label, settings_frame);
+        choice->setObjectName(QStringLiteral("schedule_kind_") + kinds.at(index).value.toLower());
+        m_kinds->addButton(choice, index);
+        choices->addWidget(choice);
+    }
+    choices->addStretch(1);
+    grid->addLayout(choices, 1, 1);
+
+    QLabel* time_label = make_label(QStringLiteral("schedule_time_label"),
+                                    QStringLiteral("Time for daily run:"), settings_frame);
+    m_time = make_entry(QStringLiteral("schedule_time_entry"), QStringLiteral("Time for daily run"),
+                        DEFAULT_DAILY_TIME, TIME_CHARACTERS, settings_frame);
+    time_label->setBuddy(m_time);
+    grid->addWidget(time_label, 2, 0);
+    grid->addWidget(m_time, 2, 1, Qt::AlignLeft);
+
+    m_kind_help =
+        make_wrapped_label(QStringLiteral("schedule_kind_help"), QString(), HELP_WRAP, settings_frame);
+    grid->addWidget(m_kind_help, 3, 0, 1, 2);
+    padded_row(layout, 0, 8)->addWidget(settings_frame);
+
+    padded_row(layout, 0, 6)
+        ->addWidget(make_wrapped_label(QStringLiteral("schedule_note"), AFTER_NOTE, TEXT_WRAP, this));
+
+    m_status = make_wrapped_label(QStringLiteral("schedule_status"), QString(), TEXT_WRAP, this);
+    padded_row(layout, 0, 6)->addWidget(m_status);
+
+    layout->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(SIDE_MARGIN, 6, SIDE_MARGIN, 14);
+    buttons->setSpacing(8);
+    QPushButton* create = make_dialog_button(QStringLiteral("create_schedule_button"),
+                                             QStringLiteral("Create Schedule"), 18, ui_font(10, true), this);
+    apply_button_colours(create, CREATE_GREEN, QStringLiteral("white"), {});
+    QPushButton* open =
+        make_dialog_button(QStringLiteral("open_task_scheduler_button"),
+                           QStringLiteral("Open Windows Task Scheduler"), 26, ui_font(9), this);
+    QPushButton* cancel = make_dialog_button(QStringLiteral("schedule_cancel_button"),
+                                             QStringLiteral("Cancel"), 12, ui_font(9), this);
+    buttons->addWidget(create);
+    buttons->addWidget(open);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+
+    // Toggled rather than clicked, so keyboard choices update the time entry and help text too.
+    connect(m_kinds, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+        if (checked) choose_kind(index);
+    });
+    connect(create, &QPushButton::clicked, this, [this] {
+        if (create_schedule) create_schedule();
+    });
+    connect(open, &QPushButton::clicked, this, [this] {
+        if (open_task_scheduler) open_task_scheduler();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_kinds->button(0)->setChecked(true);
+    choose_kind(0);
+}
+
+void ScheduleDialog::choose_kind(int index) {
+    const ScheduleKind& kind = schedule_kinds().at(index);
+    m_time->setEnabled(kind.uses_time);
+    m_kind_help->setText(kind.help_text);
+}
+
+ScheduleForm ScheduleDialog::form() const {
+    const int index = std::max(0, m_kinds->checkedId());
+    return {m_task_name->text(), schedule_kinds().at(index).value, m_time->text()};
+}
+
+void ScheduleDialog::set_status(const QString& text) {
+    m_status->setText(text);
+}

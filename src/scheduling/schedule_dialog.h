@@ -1,0 +1,39 @@
+#pragma once
+
+#include "scheduling/task_schedule.h"
+#include "ui/themes.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+
+// The "Schedule Project" window: the project to schedule, the task name, the kind of schedule and
+// the daily time, a red status line for problems and the buttons. It only gathers the choice; what
+// the buttons do is the owner's business.
+class ScheduleDialog final : public QDialog {
+  public:
+    // `colours` is the current dashboard palette; its frame_bg and label_fg colour every label and frame.
+    ScheduleDialog(QWidget* owner, const Palette& colours, const QString& project_title,
+                   const QString& project_file);
+
+    // Filled by the owner; each is called only when set.
+    std::function<void()> create_schedule;
+    std::function<void()> open_task_scheduler;
+
+    ScheduleForm form() const;
+    void set_status(const QString& text);
+
+  private:
+    void choose_kind(int index);
+
+    QLineEdit* m_task_name = nullptr;
+    QLineEdit* m_time = nullptr;
+    QButtonGroup* m_kinds = nullptr;
+    QLabel* m_kind_help = nullptr;
+    QLabel* m_status = nullptr;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class MainWindow;
+class ProjectFiles;
+class ScheduleDialog;
+class ThemeController;
+class Workbench;
+
+// Schedule Job: registers the saved project with the Windows Task Scheduler.
+class ScheduleJob final {
+  public:
+    ScheduleJob(Workbench& workbench, MainWindow& window, ThemeController& themes, ProjectFiles& files);
+
+    // Refuses off Windows and for an empty editor, saves the project, then shows the modal dialog.
+    void schedule_job();
+    // The Task Scheduler console: "taskschd.msc" through the desktop, else "mmc taskschd.msc".
+    void open_windows_task_scheduler();
+
+  private:
+    bool project_saved_for_schedule();
+    // Create Schedule: runs schtasks for the dialog's choice; closes the dialog on success.
+    void create_schedule(ScheduleDialog& dialog, const QString& project_title, const QString& project_file);
+    // Empty when mmc started, else why not.
+    QString start_management_console();
+
+    Workbench& m_workbench;
+    MainWindow& m_window;
+    ThemeController& m_themes;
+    ProjectFiles& m_files;
+};
