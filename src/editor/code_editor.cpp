@@ -146,6 +146,13 @@ void CodeEditor::set_colours(const EditorColours& colours) {
     m_colours = colours;
     set_colour_if_valid(m_base_palette, QPalette::Base, colours.background);
     set_colour_if_valid(m_base_palette, QPalette::Text, colours.text);
+    {
+        // The frames around the editor carry style sheets, under which Qt paints a text area from a
+        // style sheet of its own rather than from its palette.
+        const QScopedValueRollback applying(m_applying_palette, true);
+        setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; }")
+                          .arg(colours.background.name(), colours.text.name()));
+    }
     apply_palette();
     m_highlighter->set_night(colours.night);
     refresh_extra_selections();

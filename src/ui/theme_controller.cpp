@@ -6,11 +6,13 @@
 #include "ui/main_window.h"
 #include "ui/widget_factory.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -33,6 +35,17 @@ void colour_text_area(QPlainTextEdit* text, const QString& background, const QSt
     text->setPalette(palette);
     text->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background-color: %1; color: %2; }").arg(background, foreground));
+}
+
+// The toolkit's colours with every role marked as the widget's own, so none is taken from the parent.
+QPalette toolkit_palette() {
+    QPalette own = QApplication::palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colour_role = static_cast<QPalette::ColorRole>(role);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            own.setColor(group, colour_role, own.color(group, colour_role));
+    }
+    return own;
 }
 
 EditorColours editor_colours(const Palette& colours, bool night) {
@@ -114,6 +127,17 @@ void ThemeController::set_theme(const QString& theme_name) {
         if (!has_special_colour(button))
             apply_button_colours(button, colours[QStringLiteral("button_bg")],
                                  colours[QStringLiteral("button_fg")], colours[QStringLiteral("project_bg")]);
+    }
+    // Widgets the theme leaves alone keep the toolkit's own colours. The window's themed palette would
+    // reach them as their parent's, dark text on a night background, so they hold the toolkit's own.
+    QWidget* root = v.header_frame ? v.header_frame->window() : nullptr;
+    for (QWidget* untouched :
+         {static_cast<QWidget*>(root ? root->findChild<QMenuBar*>() : nullptr),
+          static_cast<QWidget*>(v.workflow_frame), static_cast<QWidget*>(v.workflow_status_label),
+          static_cast<QWidget*>(v.ai_source_label), static_cast<QWidget*>(v.editor_stats_label)}) {
+        if (!untouched) continue;
+        untouched->setPalette(toolkit_palette());
+        untouched->setAutoFillBackground(true);
     }
     if (theme_applied) theme_applied();
 }

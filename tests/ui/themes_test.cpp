@@ -4,6 +4,7 @@
 #include "editor/code_editor.h"
 #include "ui/themes.h"
 
+#include <QImage>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -119,4 +120,17 @@ TEST(Themes, FailedSaveStopsTheCycleWithoutALine) {
 
     f.button("Day / Night")->click();
     EXPECT_EQ(f.workbench().current_theme, "night");
+}
+
+// What the user sees, not what the palettes hold: the frames' style sheets must not paint over the theme.
+TEST(Themes, NightIsWhatTheWindowPaints) {
+    WindowFixture f;
+    f.start();
+    f.views().text_area->setPlainText(QStringLiteral("print('night')\n"));
+    f.run(QStringLiteral("toggle_theme"));
+    ASSERT_EQ(f.workbench().current_theme, QStringLiteral("night"));
+    QWidget* editor = f.views().text_area->viewport();
+    const QImage editor_pixels = editor->grab().toImage();
+    EXPECT_EQ(editor_pixels.pixelColor(editor->width() - 5, editor->height() - 5).name(),
+              theme_palette("night")[QStringLiteral("editor_bg")]);
 }
