@@ -1,8 +1,8 @@
 // The code editor with long scripts, offscreen: opening, typing in the middle, opening a string that
 // runs to the end, scrolling page by page and marking many matches. Every figure is wall time on the
 // GUI thread; a "round" is one pass of the event loop, the longest the user would wait for a frame.
-#include "editor/code_editor.h"
-#include "editor/python_highlighter.h"
+#include "ui/code_editor.h"
+#include "ui/python_highlighter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

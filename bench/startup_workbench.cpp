@@ -1,7 +1,7 @@
 // Starts the workbench exactly as the program does, then quits as soon as the event loop is idle
 // with the window shown and the greeting lines written. Time the whole process from outside.
-#include "ui/startup_sequence.h"
-#include "ui/tessellar_application.h"
+#include "shell/startup_sequence.h"
+#include "shell/tessellar_application.h"
 
 #include <QTimer>
 

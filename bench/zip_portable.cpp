@@ -1,7 +1,7 @@
 // One Zip It Up! of a given program folder: the worker's whole step, walk, compression and rename.
 // Prints "seconds entries bytes" on one line for bench/zip_compare.sh.
-#include "app/failure.h"
 #include "packaging/portable_zip.h"
+#include "platform/failure.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

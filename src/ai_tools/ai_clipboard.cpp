@@ -3,9 +3,9 @@
 #include "ai_tools/ai_requests.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
-#include "editor/code_editor.h"
 #include "editor/editor_text.h"
 #include "editor/editor_view.h"
+#include "ui/code_editor.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 

@@ -6,10 +6,10 @@
 #include "ai_tools/ai_source.h"
 #include "ai_tools/ai_source_mark.h"
 #include "app/workbench.h"
-#include "editor/code_editor.h"
 #include "editor/editor_text.h"
 #include "editor/editor_view.h"
 #include "platform/host_system.h"
+#include "ui/code_editor.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ai_tools/error_context.h"
+#include "ai_tools/repair_package.h"
 #include "platform/python_runtime.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "app/app_paths.h"
 
-#include "app/failure.h"
+#include "platform/failure.h"
 
 #include <QDir>
 #include <QFileInfo>

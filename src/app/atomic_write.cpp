@@ -1,6 +1,6 @@
 #include "app/atomic_write.h"
 
-#include "app/failure.h"
+#include "platform/failure.h"
 #include "platform/file_replace.h"
 
 #include <QDir>

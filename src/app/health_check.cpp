@@ -1,6 +1,6 @@
 #include "app/health_check.h"
 
-#include "app/failure.h"
+#include "platform/failure.h"
 
 #include <QFile>
 

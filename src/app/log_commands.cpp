@@ -1,7 +1,7 @@
 #include "app/log_commands.h"
 
-#include "app/failure.h"
 #include "app/workbench.h"
+#include "platform/failure.h"
 
 #include <QDir>
 #include <QFileInfo>

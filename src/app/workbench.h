@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ai_tools/error_context.h"
 #include "app/app_paths.h"
+#include "app/error_context.h"
 #include "app/event_log.h"
 #include "app/json_file_form.h"
 #include "app/run_mode.h"

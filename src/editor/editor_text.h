@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/code_editor.h"
+#include "ui/code_editor.h"
 
 #include <QPlainTextEdit>
 #include <QString>

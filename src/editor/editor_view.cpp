@@ -2,9 +2,8 @@
 
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
-#include "editor/code_editor.h"
 #include "editor/editor_text.h"
-#include "operations/operation_timer.h"
+#include "ui/code_editor.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 #include "ui/main_window_layout.h"
@@ -62,8 +61,8 @@ class ContextMenuTrigger final : public QObject {
 
 } // namespace
 
-EditorView::EditorView(Workbench& workbench, MainWindow& window, OperationTimer& timer)
-    : m_workbench(workbench), m_window(window), m_views(window.views()), m_timer(timer),
+EditorView::EditorView(Workbench& workbench, MainWindow& window)
+    : m_workbench(workbench), m_window(window), m_views(window.views()),
       m_statistics_timer(new QTimer(this)) {
     m_statistics_timer->setSingleShot(true);
     m_statistics_timer->setInterval(STATISTICS_DELAY_MS);
@@ -192,7 +191,7 @@ void EditorView::apply_font() {
 }
 
 void EditorView::clear_output() {
-    m_timer.reset_operation_timer(QStringLiteral("Ready"));
+    if (reset_operation_timer) reset_operation_timer();
     console_clear(m_views.output_area);
 }
 

@@ -7,7 +7,6 @@
 #include <optional>
 
 class MainWindow;
-class OperationTimer;
 class QMenu;
 class QTimer;
 class QWidget;
@@ -20,7 +19,7 @@ struct MainWindowViews;
 class EditorView final : public QObject {
     Q_OBJECT
   public:
-    EditorView(Workbench& workbench, MainWindow& window, OperationTimer& timer);
+    EditorView(Workbench& workbench, MainWindow& window);
 
     void wire();
 
@@ -57,6 +56,7 @@ class EditorView final : public QObject {
 
     // Hooks filled by the parts that own them.
     std::function<void()> set_project_dirty;
+    std::function<void()> reset_operation_timer; // Clear Output starts the timer afresh
     std::function<std::optional<double>()> estimate_build_seconds;
 
   protected:
@@ -70,6 +70,5 @@ class EditorView final : public QObject {
     Workbench& m_workbench;
     MainWindow& m_window;
     MainWindowViews& m_views;
-    OperationTimer& m_timer;
     QTimer* m_statistics_timer;
 };

@@ -2,8 +2,8 @@
 
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
-#include "editor/code_editor.h"
 #include "editor/editor_text.h"
+#include "ui/code_editor.h"
 #include "ui/main_window.h"
 
 #include <QEvent>

@@ -4,14 +4,13 @@
 
 #include "app/app_identity.h"
 #include "app/atomic_write.h"
-#include "app/failure.h"
 #include "app/ui_settings.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
-#include "editor/code_editor.h"
 #include "editor/recent_projects.h"
 #include "editor/unsaved_changes.h"
-#include "operations/operation_timer.h"
+#include "platform/failure.h"
+#include "ui/code_editor.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 
@@ -184,8 +183,8 @@ void add_heading(QMenu* menu, const QString& text) {
 
 } // namespace
 
-ProjectFiles::ProjectFiles(Workbench& workbench, MainWindow& window, OperationTimer& timer)
-    : m_workbench(workbench), m_window(window), m_timer(timer) {}
+ProjectFiles::ProjectFiles(Workbench& workbench, MainWindow& window)
+    : m_workbench(workbench), m_window(window) {}
 
 void ProjectFiles::wire(MainWindow& window) {
     window.connect_command(QStringLiteral("new_file"), [this] { new_file(); });
@@ -274,7 +273,7 @@ void ProjectFiles::mark_saved() {
 
 void ProjectFiles::new_file() {
     if (!confirm_discard_or_save(QStringLiteral("start a new project"))) return;
-    m_timer.reset_operation_timer(QStringLiteral("Ready"));
+    call(reset_operation_timer);
     m_workbench.current_file.clear();
     replace_editor_text(QString());
     QPlainTextEdit* console = m_window.views().output_area;
@@ -293,7 +292,7 @@ void ProjectFiles::open_file() {
 
 bool ProjectFiles::open_path(const QString& path) {
     if (!confirm_discard_or_save(QStringLiteral("open another project"))) return false;
-    m_timer.reset_operation_timer(QStringLiteral("Ready"));
+    call(reset_operation_timer);
     QString text;
     try {
         text = read_project_text(path);

@@ -6,7 +6,6 @@
 #include <functional>
 
 class MainWindow;
-class OperationTimer;
 class QMenu;
 class Workbench;
 
@@ -16,12 +15,13 @@ class Workbench;
 class ProjectFiles final : public QObject {
     Q_OBJECT
   public:
-    ProjectFiles(Workbench& workbench, MainWindow& window, OperationTimer& timer);
+    ProjectFiles(Workbench& workbench, MainWindow& window);
 
     // Joins the file commands to the window's controls and the editor's modified flag to editor_modified.
     void wire(MainWindow& window);
 
     // Filled by the owner; each is called only when set.
+    std::function<void()> reset_operation_timer; // before a new or opened project replaces the text
     std::function<void()> reset_workflow_progress;
     std::function<void()> refresh_build_button_states;
     std::function<void()> refresh_ai_source_display;
@@ -71,6 +71,5 @@ class ProjectFiles final : public QObject {
 
     Workbench& m_workbench;
     MainWindow& m_window;
-    OperationTimer& m_timer;
     bool m_replacing_text = false;
 };

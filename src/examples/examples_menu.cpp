@@ -1,14 +1,14 @@
 #include "examples/examples_menu.h"
 
 #include "app/atomic_write.h"
-#include "app/failure.h"
 #include "app/workbench.h"
 #include "editor/editor_text.h"
 #include "editor/project_files.h"
-#include "examples/dependency_tools.h"
 #include "examples/example_catalogue.h"
 #include "operations/syntax_check.h"
 #include "operations/syntax_diagnosis.h"
+#include "packages/dependency_tools.h"
+#include "platform/failure.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 

@@ -2,7 +2,6 @@
 
 #include "app/app_identity.h"
 #include "app/atomic_write.h"
-#include "app/failure.h"
 #include "app/ui_settings.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
@@ -11,6 +10,7 @@
 #include "examples/online_examples_chooser.h"
 #include "operations/syntax_check.h"
 #include "operations/syntax_diagnosis.h"
+#include "platform/failure.h"
 #include "platform/http_fetch.h"
 #include "ui/busy_indicator.h"
 #include "ui/console_output.h"

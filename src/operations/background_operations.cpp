@@ -2,11 +2,11 @@
 
 #include "app/ui_settings.h"
 #include "app/workbench.h"
-#include "editor/code_editor.h"
 #include "editor/editor_text.h"
 #include "operations/build_history_window.h"
 #include "operations/operation_history.h"
 #include "operations/operation_timer.h"
+#include "ui/code_editor.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"
 

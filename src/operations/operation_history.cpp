@@ -1,6 +1,6 @@
 #include "operations/operation_history.h"
 
-#include "packaging/project_names.h"
+#include "app/project_names.h"
 
 #include <QSet>
 
@@ -73,7 +73,8 @@ Json& history_rows(Json& history, const QString& project_key, const QString& kin
 }
 
 void keep_last_rows(Json& rows, std::size_t kept) {
-    if (rows.size() > kept) rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(rows.size() - kept));
+    if (rows.size() > kept)
+        rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(rows.size() - kept));
 }
 
 void append_operation_row(Json& history, const QString& project_key, const QString& kind, bool success,

@@ -1,8 +1,8 @@
 #include "operations/script_imports.h"
 
-#include "examples/import_scan.h"
-#include "operations/worker.h"
+#include "packages/import_scan.h"
 #include "platform/python_runtime.h"
+#include "platform/worker.h"
 
 #include <utility>
 

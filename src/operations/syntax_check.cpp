@@ -1,11 +1,11 @@
 #include "operations/syntax_check.h"
 
-#include "app/failure.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
-#include "editor/code_editor.h"
 #include "editor/editor_view.h"
 #include "operations/syntax_diagnosis.h"
+#include "platform/failure.h"
+#include "ui/code_editor.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"

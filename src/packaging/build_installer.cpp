@@ -1,20 +1,19 @@
 #include "packaging/build_installer.h"
 
 #include "app/atomic_write.h"
-#include "app/failure.h"
+#include "app/project_names.h"
 #include "app/workbench.h"
 #include "operations/background_operations.h"
 #include "operations/operation_timer.h"
 #include "operations/syntax_check.h"
-#include "operations/worker.h"
 #include "packaging/build_program.h"
 #include "packaging/build_readiness.h"
 #include "packaging/installer_script.h"
-#include "packaging/project_names.h"
 #include "packaging/project_workflow.h"
 #include "packaging/zip_it_up.h"
 #include "platform/child_process.h"
-#include "support/help_documents.h"
+#include "platform/failure.h"
+#include "platform/worker.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 
@@ -35,9 +34,11 @@ QString native(const QString& path) {
 
 BuildInstaller::BuildInstaller(Workbench& workbench, MainWindow& window, OperationTimer& timer,
                                BackgroundOperations& operations, SyntaxCheck& syntax, BuildProgram& build,
-                               ZipItUp& zip, BuildReadiness& readiness, ProjectWorkflow& workflow)
+                               ZipItUp& zip, BuildReadiness& readiness, ProjectWorkflow& workflow,
+                               ReleaseDocumentWriter release_documents)
     : m_workbench(workbench), m_window(window), m_timer(timer), m_operations(operations), m_syntax(syntax),
-      m_build(build), m_zip(zip), m_readiness(readiness), m_workflow(workflow) {}
+      m_build(build), m_zip(zip), m_readiness(readiness), m_workflow(workflow),
+      m_write_release_documents(std::move(release_documents)) {}
 
 QString BuildInstaller::build_installer() {
     if (m_operations.refuse_while_running()) return {};
@@ -83,7 +84,7 @@ QString BuildInstaller::build_installer() {
     const QString script = installer_script_path(build_folder, name);
     // Written whole or not at all; a failure goes up to the handler of last resort.
     atomic_write_text(script, installer_script_text(input, text_line_end(m_workbench.host.os_family)));
-    const QStringList documents = write_release_documents(installer_folder);
+    const QStringList documents = m_write_release_documents(installer_folder);
 
     QPlainTextEdit* console = m_window.views().output_area;
     console_clear(console);

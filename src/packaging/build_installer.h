@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class BackgroundOperations;
 class BuildProgram;
@@ -17,9 +20,13 @@ struct ChildProcessResult;
 // build folder and compiles the script on a worker. It stands outside the workflow and marks no step.
 class BuildInstaller final {
   public:
+    // Writes the help documents that travel with the installer into a folder; returns their paths.
+    using ReleaseDocumentWriter = std::function<QStringList(const QString& folder)>;
+
     BuildInstaller(Workbench& workbench, MainWindow& window, OperationTimer& timer,
                    BackgroundOperations& operations, SyntaxCheck& syntax, BuildProgram& build, ZipItUp& zip,
-                   BuildReadiness& readiness, ProjectWorkflow& workflow);
+                   BuildReadiness& readiness, ProjectWorkflow& workflow,
+                   ReleaseDocumentWriter release_documents);
 
     // The script's path when it was written, else empty.
     QString build_installer();
@@ -36,4 +43,5 @@ class BuildInstaller final {
     ZipItUp& m_zip;
     BuildReadiness& m_readiness;
     ProjectWorkflow& m_workflow;
+    ReleaseDocumentWriter m_write_release_documents;
 };

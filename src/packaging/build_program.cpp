@@ -1,6 +1,6 @@
 #include "packaging/build_program.h"
 
-#include "app/failure.h"
+#include "app/project_names.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
 #include "editor/editor_text.h"
@@ -9,12 +9,12 @@
 #include "operations/operation_history.h"
 #include "operations/operation_timer.h"
 #include "operations/syntax_check.h"
-#include "operations/worker.h"
 #include "packaging/build_failure_panel.h"
 #include "packaging/installer_script.h"
-#include "packaging/project_names.h"
 #include "packaging/project_workflow.h"
 #include "platform/child_process.h"
+#include "platform/failure.h"
+#include "platform/worker.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 

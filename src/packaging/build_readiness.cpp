@@ -1,11 +1,11 @@
 #include "packaging/build_readiness.h"
 
-#include "app/failure.h"
 #include "app/workbench.h"
 #include "editor/project_files.h"
-#include "operations/worker.h"
 #include "packaging/toolchain.h"
+#include "platform/failure.h"
 #include "platform/os_family.h"
+#include "platform/worker.h"
 #include "ui/busy_indicator.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"

@@ -1,7 +1,7 @@
 #include "packaging/build_validation.h"
 
+#include "app/project_names.h"
 #include "operations/operation_history.h"
-#include "packaging/project_names.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "packaging/environment_report.h"
 
 #include "app/app_identity.h"
-#include "app/failure.h"
 #include "packaging/toolchain.h"
+#include "platform/failure.h"
 
 #include <QDir>
 #include <QFile>

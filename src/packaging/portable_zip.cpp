@@ -1,8 +1,8 @@
 #include "packaging/portable_zip.h"
 
-#include "packaging/project_names.h"
+#include "app/project_names.h"
 
-#include "app/failure.h"
+#include "platform/failure.h"
 #include "platform/file_replace.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "packaging/project_workflow.h"
 
 #include "app/workbench.h"
-#include "operations/worker.h"
+#include "platform/worker.h"
 #include "ui/main_window.h"
 #include "ui/tooltips.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "packaging/interpreter_discovery.h"
+#include "packages/interpreter_discovery.h"
 #include "platform/os_family.h"
 
 #include <QProcessEnvironment>

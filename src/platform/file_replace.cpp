@@ -1,6 +1,6 @@
 #include "platform/file_replace.h"
 
-#include "app/failure.h"
+#include "platform/failure.h"
 
 #include <QDir>
 #include <QFile>

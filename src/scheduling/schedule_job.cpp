@@ -1,11 +1,11 @@
 #include "scheduling/schedule_job.h"
 
-#include "app/failure.h"
 #include "app/workbench.h"
 #include "editor/editor_text.h"
 #include "editor/project_files.h"
 #include "platform/child_process.h"
 #include "platform/executable_search.h"
+#include "platform/failure.h"
 #include "scheduling/schedule_dialog.h"
 #include "scheduling/task_schedule.h"
 #include "ui/busy_indicator.h"

@@ -2,7 +2,7 @@
 
 #include "app/app_identity.h"
 #include "app/atomic_write.h"
-#include "app/failure.h"
+#include "platform/failure.h"
 
 #include <QDir>
 #include <QFileInfo>

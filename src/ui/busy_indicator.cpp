@@ -1,6 +1,6 @@
 #include "ui/busy_indicator.h"
 
-#include "operations/worker.h"
+#include "platform/worker.h"
 #include "ui/console_output.h"
 #include "ui/widget_factory.h"
 

@@ -113,7 +113,7 @@ QWidget* build_header_bar(MainWindowViews& views) {
     return views.header_frame;
 }
 
-QWidget* build_toolbar_row(MainWindowViews& views) {
+QWidget* build_toolbar_row(MainWindowViews& views, const AiMenuNames& ai_names) {
     QBoxLayout* row = nullptr;
     views.button_frame = make_row(QStringLiteral("button_frame"), row, QMargins(10, 8, 10, 4));
     const QString blue = QStringLiteral("#dbeafe");
@@ -131,7 +131,7 @@ QWidget* build_toolbar_row(MainWindowViews& views) {
     views.ai_clipboard_dropdown =
         add_dropdown(views, row, QStringLiteral("AI Clipboard Tools ▼"),
                      QStringLiteral("ai_clipboard_dropdown"), 20, QStringLiteral("#e0f2fe"));
-    fill_ai_clipboard_menu(views.ai_clipboard_dropdown->menu(), views);
+    fill_ai_clipboard_menu(views.ai_clipboard_dropdown->menu(), views, ai_names);
     add_command_button(views, row, QStringLiteral("Clear"), QStringLiteral("clear_all"), 7,
                        QStringLiteral("#fee2e2"));
     add_command_button(views, row, QStringLiteral("Fix Quotes"), QStringLiteral("fix_smart_quotes_in_editor"),

@@ -1,4 +1,4 @@
-#include "editor/code_editor.h"
+#include "ui/code_editor.h"
 #include "ui/main_window_layout.h"
 #include "ui/widget_factory.h"
 

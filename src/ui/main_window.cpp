@@ -12,13 +12,14 @@
 
 #include <algorithm>
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(AiMenuNames ai_menu_names, QWidget* parent)
+    : QMainWindow(parent), m_ai_menu_names(std::move(ai_menu_names)) {
     setObjectName(QStringLiteral("root"));
     setMinimumSize(MAIN_WINDOW_MINIMUM_SIZE);
 }
 
 void MainWindow::build_menu_bar() {
-    ::build_menu_bar(menuBar(), m_views);
+    ::build_menu_bar(menuBar(), m_views, m_ai_menu_names);
 }
 
 void MainWindow::build_dashboard(const QString& assets_dir) {
@@ -27,7 +28,7 @@ void MainWindow::build_dashboard(const QString& assets_dir) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(build_header_bar(m_views));
-    column->addWidget(build_toolbar_row(m_views));
+    column->addWidget(build_toolbar_row(m_views, m_ai_menu_names));
     column->addWidget(build_find_replace_row(m_views));
     m_views.button_frame2->hide();
     column->addWidget(build_workflow_cards(m_views));

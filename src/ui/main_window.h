@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMultiHash>
+#include <QStringList>
 
 #include <functional>
 
@@ -75,10 +76,16 @@ struct MainWindowViews {
     QMultiHash<QString, QPushButton*> command_buttons;
 };
 
+// The names the AI menus list, in menu order; given by the part that knows the assistants.
+struct AiMenuNames {
+    QStringList providers; // "Open AI Website"
+    QStringList sources;   // "AI Source"
+};
+
 class MainWindow final : public QMainWindow {
     Q_OBJECT
   public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(AiMenuNames ai_menu_names, QWidget* parent = nullptr);
 
     MainWindowViews& views() { return m_views; }
 
@@ -100,6 +107,7 @@ class MainWindow final : public QMainWindow {
 
   private:
     MainWindowViews m_views;
+    AiMenuNames m_ai_menu_names;
     std::function<void()> m_close_request;
     bool m_closing_for_good = false;
     bool m_pane_shared = false;

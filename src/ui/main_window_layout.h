@@ -6,9 +6,9 @@ class QBoxLayout;
 class QMenuBar;
 
 // The builders of the main window's rows, top to bottom. Each fills its part of the views.
-void build_menu_bar(QMenuBar* menu_bar, MainWindowViews& views);
+void build_menu_bar(QMenuBar* menu_bar, MainWindowViews& views, const AiMenuNames& ai_names);
 QWidget* build_header_bar(MainWindowViews& views);
-QWidget* build_toolbar_row(MainWindowViews& views);
+QWidget* build_toolbar_row(MainWindowViews& views, const AiMenuNames& ai_names);
 QWidget* build_find_replace_row(MainWindowViews& views);
 QWidget* build_workflow_cards(MainWindowViews& views);
 QWidget* build_workflow_status_line(MainWindowViews& views);
@@ -18,9 +18,10 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir);
 
 // The drop-down menus shared by the toolbar and the menu bar.
 // The AI entries: the menu bar's AI menu adds "Copy Error Only"; the toolbar's ends with the websites.
-void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views, bool with_error_only = false);
+void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views, const AiMenuNames& ai_names,
+                            bool with_error_only = false);
 void fill_requirements_menu(QMenu* menu, MainWindowViews& views);
-void fill_open_ai_website_menu(QMenu* menu, MainWindowViews& views);
+void fill_open_ai_website_menu(QMenu* menu, MainWindowViews& views, const AiMenuNames& ai_names);
 
 // A button that joins all_buttons and answers to `command`.
 QPushButton* add_command_button(MainWindowViews& views, QBoxLayout* row, const QString& text,

@@ -1,8 +1,5 @@
 #include "ui/main_window_layout.h"
 
-#include "ai_tools/ai_requests.h"
-#include "ai_tools/ai_source_mark.h"
-
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,12 +42,13 @@ QAction* add_command_action(MainWindowViews& views, QMenu* menu, const QString& 
     return action;
 }
 
-void fill_open_ai_website_menu(QMenu* menu, MainWindowViews& views) {
-    for (const AiProvider& provider : AI_PROVIDER_URLS)
-        add_command_action(views, menu, provider.name, QStringLiteral("open_ai_provider:") + provider.name);
+void fill_open_ai_website_menu(QMenu* menu, MainWindowViews& views, const AiMenuNames& ai_names) {
+    for (const QString& provider : ai_names.providers)
+        add_command_action(views, menu, provider, QStringLiteral("open_ai_provider:") + provider);
 }
 
-void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views, bool with_error_only) {
+void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views, const AiMenuNames& ai_names,
+                            bool with_error_only) {
     add_entries(views, menu,
                 {{"Copy Selected Code for AI", "copy_selected_code_for_ai"},
                  {"Copy Current Script for AI", "copy_current_script_for_ai"},
@@ -67,7 +65,8 @@ void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views, bool with_error
                  {"Replace Selection with AI Clipboard", "replace_selection_with_ai_clipboard"},
                  {"Replace Whole Script with AI Clipboard", "replace_whole_script_with_ai_clipboard"},
                  {nullptr, nullptr}});
-    if (!with_error_only) fill_open_ai_website_menu(menu->addMenu(QStringLiteral("Open AI Website")), views);
+    if (!with_error_only)
+        fill_open_ai_website_menu(menu->addMenu(QStringLiteral("Open AI Website")), views, ai_names);
 }
 
 void fill_requirements_menu(QMenu* menu, MainWindowViews& views) {
@@ -79,7 +78,7 @@ void fill_requirements_menu(QMenu* menu, MainWindowViews& views) {
                  {"Install Missing Python Packages", "install_missing_dependencies"}});
 }
 
-void build_menu_bar(QMenuBar* bar, MainWindowViews& views) {
+void build_menu_bar(QMenuBar* bar, MainWindowViews& views, const AiMenuNames& ai_names) {
     QMenu* file = add_menu(bar, QStringLiteral("File"));
     add_entries(views, file,
                 {{"New", "new_file"},
@@ -147,9 +146,9 @@ void build_menu_bar(QMenuBar* bar, MainWindowViews& views) {
                  {"Toggle Day / Night", "toggle_theme"}});
 
     QMenu* ai = add_menu(bar, QStringLiteral("AI"));
-    fill_ai_clipboard_menu(ai, views, true);
+    fill_ai_clipboard_menu(ai, views, ai_names, true);
     QMenu* source = ai->addMenu(QStringLiteral("AI Source"));
-    for (const QString& name : AI_SOURCE_NAMES)
+    for (const QString& name : ai_names.sources)
         add_command_action(views, source, name, QStringLiteral("set_project_ai_source:") + name);
     source->addSeparator();
     add_command_action(views, source, QStringLiteral("Other..."),
@@ -160,7 +159,7 @@ void build_menu_bar(QMenuBar* bar, MainWindowViews& views) {
                 {{"Show Current AI Source", "show_current_ai_source"},
                  {"AI Repair History", "show_ai_repair_history"},
                  {nullptr, nullptr}});
-    fill_open_ai_website_menu(ai->addMenu(QStringLiteral("Open AI Website")), views);
+    fill_open_ai_website_menu(ai->addMenu(QStringLiteral("Open AI Website")), views, ai_names);
 
     add_entries(views, add_menu(bar, QStringLiteral("Help")),
                 {{"User Guide", "show_user_guide"},

@@ -2,7 +2,7 @@
 
 #include "app/ui_settings.h"
 #include "app/workbench.h"
-#include "editor/code_editor.h"
+#include "ui/code_editor.h"
 #include "ui/main_window.h"
 #include "ui/widget_factory.h"
 

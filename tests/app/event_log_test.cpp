@@ -1,6 +1,6 @@
 #include "app/event_log.h"
 
-#include "app/failure.h"
+#include "platform/failure.h"
 #include "support/test_home.h"
 
 #include <QDir>

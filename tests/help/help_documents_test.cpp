@@ -1,6 +1,6 @@
 #include "support/help_documents.h"
 
-#include "app/failure.h"
+#include "platform/failure.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "app/project_names.h"
 #include "packaging/build_validation.h"
-#include "packaging/project_names.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>

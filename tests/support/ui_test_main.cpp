@@ -1,4 +1,4 @@
-#include "ui/tessellar_application.h"
+#include "shell/tessellar_application.h"
 
 #include <QTemporaryDir>
 

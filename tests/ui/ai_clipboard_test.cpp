@@ -1,6 +1,6 @@
 #include "ui/window_fixture.h"
 
-#include "editor/code_editor.h"
+#include "ui/code_editor.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "app/workbench.h"
 #include "packaging/build_readiness.h"
+#include "shell/workbench_controller.h"
 #include "ui/main_window.h"
-#include "ui/workbench_controller.h"
 
 #include <QApplication>
 #include <QDialog>

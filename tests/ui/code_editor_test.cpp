@@ -1,5 +1,5 @@
-#include "editor/code_editor.h"
-#include "editor/python_highlighter.h"
+#include "ui/code_editor.h"
+#include "ui/python_highlighter.h"
 
 #include <QApplication>
 #include <QClipboard>

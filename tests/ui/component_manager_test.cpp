@@ -3,11 +3,11 @@
 #include "app/app_identity.h"
 #include "app/ui_settings.h"
 #include "app/workbench.h"
-#include "editor/code_editor.h"
-#include "examples/component_manager.h"
+#include "settings/component_manager.h"
+#include "shell/workbench_controller.h"
 #include "support/local_http_server.h"
+#include "ui/code_editor.h"
 #include "ui/main_window.h"
-#include "ui/workbench_controller.h"
 
 #include <QApplication>
 #include <QCheckBox>

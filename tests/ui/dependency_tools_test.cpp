@@ -2,11 +2,11 @@
 
 #include "app/ui_settings.h"
 #include "app/workbench.h"
-#include "editor/code_editor.h"
-#include "examples/dependency_tools.h"
+#include "packages/dependency_tools.h"
+#include "shell/workbench_controller.h"
 #include "ui/busy_indicator.h"
+#include "ui/code_editor.h"
 #include "ui/main_window.h"
-#include "ui/workbench_controller.h"
 
 #include <QDialog>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "ai_tools/ai_history.h"
 #include "app/workbench.h"
-#include "editor/code_editor.h"
+#include "shell/workbench_controller.h"
+#include "ui/code_editor.h"
 #include "ui/main_window.h"
-#include "ui/workbench_controller.h"
 
 #include <QApplication>
 #include <QClipboard>

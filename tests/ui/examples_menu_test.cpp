@@ -1,7 +1,7 @@
 #include "ui/window_fixture.h"
 
-#include "editor/code_editor.h"
 #include "examples/example_catalogue.h"
+#include "ui/code_editor.h"
 
 #include <QDir>
 #include <QFile>

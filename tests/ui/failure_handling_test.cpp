@@ -1,6 +1,6 @@
 #include "ui/window_fixture.h"
 
-#include "app/failure.h"
+#include "platform/failure.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "app/json_file_form.h"
 #include "app/ui_settings.h"
 #include "app/workbench.h"
-#include "ui/first_run_wizard.h"
-#include "ui/workbench_controller.h"
+#include "settings/first_run_wizard.h"
+#include "shell/workbench_controller.h"
 
 #include <QApplication>
 #include <QComboBox>

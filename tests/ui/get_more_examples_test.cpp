@@ -1,8 +1,8 @@
 #include "ui/window_fixture.h"
 
-#include "editor/code_editor.h"
 #include "examples/online_examples.h"
 #include "support/local_http_server.h"
+#include "ui/code_editor.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,10 +2,10 @@
 
 #include "app/app_identity.h"
 #include "app/workbench.h"
+#include "shell/workbench_controller.h"
 #include "support/help_commands.h"
 #include "support/help_documents.h"
 #include "ui/main_window.h"
-#include "ui/workbench_controller.h"
 
 #include <QApplication>
 #include <QClipboard>

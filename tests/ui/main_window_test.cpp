@@ -1,7 +1,7 @@
 #include "ui/window_fixture.h"
 
 #include "app/app_identity.h"
-#include "editor/code_editor.h"
+#include "ui/code_editor.h"
 #include "ui/window_geometry.h"
 
 #include <QDir>

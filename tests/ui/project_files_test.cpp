@@ -1,10 +1,10 @@
 #include "ui/window_fixture.h"
 
 #include "app/app_identity.h"
-#include "editor/code_editor.h"
 #include "editor/project_files.h"
 #include "editor/recent_projects.h"
 #include "operations/operation_timer.h"
+#include "ui/code_editor.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,7 +54,7 @@ class Session {
     explicit Session(OsFamily os = host_os_family()) {
         f.home.set_os_family(os);
         f.start();
-        files = std::make_unique<ProjectFiles>(f.workbench(), f.window(), f.app->controller().timer);
+        files = std::make_unique<ProjectFiles>(f.workbench(), f.window());
         files->wire(f.window());
         f.home.set_clock(first_second);
     }
@@ -558,6 +559,24 @@ TEST_F(ProjectFilesTest, NewStartsAnEmptyUntitledProject) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return refreshes == 1; }, 5000));
 }
 
+TEST(ProjectFilesTimer, NewAndOpenShowTheTimerAtReady) {
+    // Through the window's own wiring: the project files reach the timer only through their hook.
+    WindowFixture f;
+    f.start();
+    ProjectFiles& files = f.app->controller().files;
+    OperationTimer& timer = f.app->controller().timer;
+    const QString path = f.home.write_file("work/demo.py", "print(1)\n");
+    const std::function<void()> commands[] = {[&] { files.new_file(); }, [&] { files.open_path(path); }};
+    for (const auto& command : commands) {
+        timer.start_build_timer("Running script");
+        timer.stop_build_timer("Run finished");
+        ASSERT_EQ(f.views().build_timer_title_label->text(), "Run finished:");
+        command();
+        EXPECT_EQ(f.views().build_timer_title_label->text(), "Ready:");
+        EXPECT_EQ(f.views().build_timer_label->text(), "00:00");
+    }
+}
+
 TEST(ProjectFilesRename, Cases) {
     struct Case {
         const char* name;
@@ -739,11 +758,10 @@ TEST(ProjectFilesWiring, TheWindowsFileCommandsReachProjectFiles) {
     // A window of its own, so that no other owner of these commands answers too.
     WindowFixture f;
     f.start();
-    MainWindow window;
+    MainWindow window(AiMenuNames{});
     window.build_menu_bar();
     window.build_dashboard(source_assets_dir());
-    OperationTimer timer(window.views());
-    ProjectFiles files(f.workbench(), window, timer);
+    ProjectFiles files(f.workbench(), window);
     files.wire(window);
 
     window.views().actions.value("rename_project")->trigger();

@@ -1,10 +1,10 @@
 #include "ui/window_fixture.h"
 
 #include "app/workbench.h"
-#include "editor/code_editor.h"
+#include "shell/workbench_controller.h"
+#include "ui/code_editor.h"
 #include "ui/main_window.h"
 #include "ui/tooltips.h"
-#include "ui/workbench_controller.h"
 
 #include <QDir>
 #include <QFile>

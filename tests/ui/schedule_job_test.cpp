@@ -1,10 +1,10 @@
 #include "ui/window_fixture.h"
 
 #include "app/workbench.h"
-#include "editor/code_editor.h"
+#include "shell/workbench_controller.h"
+#include "ui/code_editor.h"
 #include "ui/main_window.h"
 #include "ui/themes.h"
-#include "ui/workbench_controller.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,7 +3,7 @@
 #include "app/json_file_form.h"
 #include "app/ui_settings.h"
 #include "app/workbench.h"
-#include "ui/settings_dialog.h"
+#include "settings/settings_dialog.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

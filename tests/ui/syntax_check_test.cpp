@@ -1,7 +1,7 @@
 #include "ui/window_fixture.h"
 
-#include "app/failure.h"
-#include "editor/code_editor.h"
+#include "platform/failure.h"
+#include "ui/code_editor.h"
 
 #include <QDate>
 #include <QFile>

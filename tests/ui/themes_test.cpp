@@ -1,7 +1,7 @@
 #include "ui/window_fixture.h"
 
 #include "app/json_file_form.h"
-#include "editor/code_editor.h"
+#include "ui/code_editor.h"
 #include "ui/themes.h"
 
 #include <QImage>

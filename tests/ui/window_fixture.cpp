@@ -1,6 +1,6 @@
 #include "ui/window_fixture.h"
 
-#include "ui/tessellar_application.h"
+#include "shell/tessellar_application.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "shell/startup_sequence.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_home.h"
-#include "ui/startup_sequence.h"
 
 #include <QAction>
 #include <QPushButton>

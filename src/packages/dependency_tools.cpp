@@ -1,0 +1,110 @@
+#include "packages/dependency_tools.h"
+
+#include "app/ui_settings.h"
+#include "app/workbench.h"
+#include "editor/editor_text.h"
+#include "packages/interpreter_discovery.h"
+#include "ui/busy_indicator.h"
+#include "ui/console_output.h"
+#include "ui/main_window.h"
+#include "ui/theme_controller.h"
+
+DependencyTools::DependencyTools(Workbench& workbench, MainWindow& window, ThemeController& themes)
+    : m_workbench(workbench), m_window(window), m_themes(themes) {}
+
+DependencyReport DependencyTools::report_for(const ImportScan& scan) {
+    PythonRuntime& python = m_workbench.python;
+    // Test Program runs scripts with the embedded runtime, so its module search is the one that counts.
+    return dependency_report(scan, standard_library_modules(python.standard_library_module_names()),
+                             [&python](const QString& module) { return python.module_available(module); });
+}
+
+QStringList DependencyTools::analyze_dependencies() {
+    const DependencyReport report = report_for(
+        extract_imports_from_code(m_workbench.python, editor_plain_text(m_window.views().text_area)));
+    QPlainTextEdit* console = m_window.views().output_area;
+    console_clear(console);
+    console_write(console, report.text);
+    return report.missing_packages;
+}
+
+QStringList DependencyTools::missing_packages() {
+    return report_for(
+               extract_imports_from_code(m_workbench.python, editor_plain_text(m_window.views().text_area)))
+        .missing_packages;
+}
+
+QStringList DependencyTools::missing_packages_among(const QStringList& imports) {
+    return report_for(ImportScan{imports, {}}).missing_packages;
+}
+
+bool DependencyTools::install_missing_dependencies() {
+    return install_packages_with_permission(analyze_dependencies());
+}
+
+std::optional<QStringList> DependencyTools::find_interpreter(bool& interrupted) {
+    const DiscoveryContext discovery{m_workbench.mode, m_workbench.host.os_family,
+                                     m_workbench.host.environment};
+    // Each candidate gets up to 10 s to answer, too long to hold the window still.
+    auto found = std::make_shared<std::optional<QStringList>>();
+    interrupted = !run_work_behind_busy_indicator(
+        &m_window, QLatin1String(INSTALL_QUESTION_TITLE),
+        QStringLiteral("Looking for a Python 3 installation..."),
+        [discovery, found](const BusyOutput&) { *found = find_python_interpreter(discovery); });
+    return interrupted ? std::nullopt : *found;
+}
+
+bool DependencyTools::install_packages_with_permission(const QStringList& packages) {
+    Dialogs& dialogs = m_workbench.dialogs;
+    const QStringList names = sorted_unique(packages);
+    if (names.isEmpty()) {
+        dialogs.show_information(QLatin1String(REQUIRED_COMPONENTS_TITLE),
+                                 QLatin1String(ALREADY_INSTALLED_TEXT));
+        return true;
+    }
+    const QString source = setting_text(m_workbench.ui_settings, "package_index_url").trimmed();
+    if (!dialogs.ask_yes_no(QLatin1String(INSTALL_QUESTION_TITLE), install_question_text(names, source)))
+        return false;
+
+    bool interrupted = false;
+    const std::optional<QStringList> interpreter = find_interpreter(interrupted);
+    if (interrupted) return false;
+    if (!interpreter) {
+        dialogs.show_error(QLatin1String(PYTHON_NOT_FOUND_TITLE), QLatin1String(PYTHON_NOT_FOUND_TEXT));
+        return false;
+    }
+
+    const QStringList command = pip_install_command(*interpreter, names, source);
+    QPlainTextEdit* console = m_window.views().output_area;
+    console_write(console, install_start_text(command));
+    m_themes.set_console_state(QStringLiteral("running"));
+
+    ChildProcessRequest request;
+    request.program = command.first();
+    request.arguments = command.mid(1);
+    request.timeout_ms = PIP_INSTALL_TIMEOUT_SECONDS * 1000;
+    request.hidden_window = true;
+    const ChildProcessResult result = run_behind_busy_indicator(
+        &m_window, QLatin1String(INSTALL_QUESTION_TITLE),
+        QStringLiteral("Installing the required components with pip. This can take several minutes."),
+        request);
+
+    if (result.outcome != ChildOutcome::ok) {
+        m_themes.set_console_state(QStringLiteral("error"));
+        console_write(console, install_failure_text(result.error_message));
+        dialogs.show_error(QLatin1String(REQUIRED_COMPONENTS_TITLE), result.error_message);
+        return false;
+    }
+    console_write(console, install_output_text(result.standard_output, result.standard_error));
+    const bool succeeded = result.exit_code == 0;
+    if (succeeded) {
+        m_themes.set_console_state(QStringLiteral("success"));
+        dialogs.show_information(QLatin1String(REQUIRED_COMPONENTS_TITLE),
+                                 QLatin1String(INSTALL_SUCCEEDED_TEXT));
+    } else {
+        m_themes.set_console_state(QStringLiteral("error"));
+        dialogs.show_error(QLatin1String(REQUIRED_COMPONENTS_TITLE), QLatin1String(INSTALL_FAILED_TEXT));
+    }
+    if (refresh_build_button_states) refresh_build_button_states();
+    return succeeded;
+}

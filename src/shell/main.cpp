@@ -1,0 +1,13 @@
+#include "app/script_runner_mode.h"
+#include "shell/startup_sequence.h"
+#include "shell/tessellar_application.h"
+
+int main(int argc, char** argv) {
+    // The runner switch comes first, before any Qt object exists: it needs no display.
+    if (const auto status = frozen_script_runner_bootstrap(argc, argv, true)) return *status;
+
+    TessellarApplication application(argc, argv);
+    RunningWorkbench workbench(options_for_this_program(application));
+    workbench.show();
+    return application.exec();
+}

@@ -1,0 +1,264 @@
+#include "shell/workbench_controller.h"
+
+#include "app/app_identity.h"
+#include "app/workbench.h"
+#include "editor/editor_text.h"
+#include "operations/script_run.h"
+#include "platform/failure.h"
+#include "support/help_documents.h"
+#include "ui/code_editor.h"
+#include "ui/console_output.h"
+#include "ui/main_window.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QShortcut>
+
+WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& window)
+    : QObject(&window), themes(workbench, window.views()), logs(workbench), timer(window.views()),
+      health(workbench, &window), editor(workbench, window), syntax(workbench, window, themes, editor),
+      find(workbench, window), files(workbench, window), operations(workbench, window, themes, timer),
+      test_program(workbench, window, themes, timer, operations, syntax, files),
+      dependencies(workbench, window, themes), readiness(workbench, window, themes, files),
+      workflow(*new ProjectWorkflow(workbench, window)),
+      build(workbench, window, timer, operations, syntax, files, workflow),
+      zip(workbench, window, themes, timer, operations, workflow), ai_source(workbench, window, editor),
+      ai_clipboard(workbench, window, editor), errors(workbench, window, editor, ai_source, ai_clipboard),
+      examples(workbench, window, files, syntax, dependencies),
+      online_examples(workbench, window, files, syntax),
+      installer(workbench, window, timer, operations, syntax, build, zip, readiness, workflow,
+                [](const QString& folder) { return write_release_documents(folder); }),
+      scheduler(workbench, window, themes, files), help(workbench, window, themes, files, readiness, build),
+      settings(workbench, window, themes, operations), components(workbench, window, readiness, dependencies),
+      wizard(workbench, window, themes, readiness), m_workbench(workbench), m_window(window) {
+    editor.set_project_dirty = [this] { files.set_project_dirty(true); };
+    editor.reset_operation_timer = [this] { timer.reset_operation_timer(QStringLiteral("Ready")); };
+    files.reset_operation_timer = [this] { timer.reset_operation_timer(QStringLiteral("Ready")); };
+    files.after_text_replaced = [this] {
+        editor.update_line_numbers();
+        editor.update_editor_statistics();
+    };
+    files.check_syntax_only = [this] { syntax.check_syntax_only(); };
+    editor.estimate_build_seconds = [this] {
+        return std::optional<double>(operations.estimate_for_statistics());
+    };
+    // A long script's imports arrive after the statistics were drawn.
+    operations.imports().imports_changed = [this] { editor.update_editor_statistics(); };
+    test_program.mark_workflow_step = [this](int step) { workflow.mark_workflow_step(step); };
+    files.reset_workflow_progress = [this] { workflow.reset_workflow_progress(); };
+    files.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
+    operations.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
+    workflow.latest_built_exe_path = [this] { return zip.latest_built_exe_path(); };
+    workflow.collect_environment_report = [this](const QString& kind) {
+        return readiness.collect_environment_report(kind);
+    };
+    workflow.show_build_readiness = [this](const QString& kind) {
+        readiness.show_build_readiness(kind, true);
+    };
+    // The cards follow every edit: they take the imports the statistics bar already scanned, so a long
+    // script is never parsed again on this thread.
+    workflow.make_requirements_probe = [this] {
+        return readiness.requirements_probe(QStringLiteral("build_exe"), [this] {
+            const QString code = editor_plain_text(m_window.views().text_area);
+            return dependencies.missing_packages_among(operations.imports().imports_soon(code));
+        });
+    };
+    workflow.install_packages_with_permission = [this](const QStringList& packages) {
+        return dependencies.install_packages_with_permission(packages);
+    };
+    readiness.missing_packages = [this] { return dependencies.missing_packages(); };
+    readiness.install_missing_dependencies = [this] { dependencies.install_missing_dependencies(); };
+    build.analyze_dependencies = [this] { return dependencies.analyze_dependencies(); };
+    build.install_missing_dependencies = [this] { return dependencies.install_missing_dependencies(); };
+    dependencies.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
+    build.build_readiness_passed = [this](const QString& kind) {
+        return readiness.build_readiness_passed(kind);
+    };
+    build.pyinstaller_available = [this] { return readiness.pyinstaller_available(); };
+    join_error_assistance();
+    examples.get_more_examples = [this] { online_examples.get_more_examples(); };
+    examples.open_online_examples_page = [this] { online_examples.open_online_examples_page(); };
+    online_examples.refresh_examples_menu = [this] { examples.refresh_examples_menu(); };
+    syntax.built_in_example_for_path = [this](const QString& path) {
+        return examples.built_in_example_for_path(path);
+    };
+    build.find_pyinstaller_command = [this] { return readiness.find_pyinstaller_command(); };
+    themes.theme_applied = [this] {
+        if (m_window.views().editor_watermark->isVisible()) editor.update_editor_watermark();
+    };
+    components.get_more_examples = [this] { online_examples.get_more_examples(); };
+    components.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
+    wizard.open_component_manager = [this] { components.component_manager_dialog(); };
+    wizard.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
+}
+
+// Failures are recorded for the repair package, the panel opens for syntax and run errors, and the
+// editor marks the line an error names.
+void WorkbenchController::join_error_assistance() {
+    files.refresh_ai_source_display = [this] { ai_source.update_ai_source_display(); };
+    const auto record_syntax_error = [this](const QString& kind, const PythonSyntaxError& error,
+                                            const QString& code) {
+        m_window.views().text_area->set_error_line(errors.set_last_error_context(kind, error, code).line);
+    };
+    syntax.set_last_error_context = record_syntax_error;
+    test_program.set_syntax_error_context = record_syntax_error;
+    syntax.show_ai_error_panel = [this] { errors.show_ai_error_panel(); };
+    test_program.set_runtime_error_context = [this](const QString& kind, const QString& message,
+                                                    const QString& code, const QString& output) {
+        errors.set_last_error_context(kind, message, code, output);
+        m_window.views().text_area->set_error_line(script_line_in_traceback(message));
+    };
+    test_program.show_ai_error_panel = [this](const QString& title) {
+        if (title.isEmpty()) {
+            errors.show_ai_error_panel();
+        } else {
+            errors.show_ai_error_panel(title);
+        }
+    };
+    build.set_last_error_context = [this](const QString& kind, const QString& message, const QString& code,
+                                          const QString& console) {
+        errors.set_last_error_context(kind, message, code, console);
+    };
+    build.copy_ai_repair_package = [this] { errors.copy_ai_repair_package(); };
+}
+
+void WorkbenchController::wire_commands() {
+    m_window.connect_command(QStringLiteral("toggle_theme"), [this] { themes.toggle_theme(); });
+    m_window.connect_command(QStringLiteral("toggle_console_theme"),
+                             [this] { themes.toggle_console_theme(); });
+    m_window.connect_command(QStringLiteral("view_latest_log"), [this] { logs.view_latest_log(); });
+    m_window.connect_command(QStringLiteral("open_logs_folder"), [this] { logs.open_logs_folder(); });
+    m_window.connect_command(QStringLiteral("startup_health_summary:dialog"),
+                             [this] { health.startup_health_summary(true); });
+    m_window.connect_command(QStringLiteral("check_syntax_only"), [this] { syntax.check_syntax_only(); });
+    m_window.connect_command(QStringLiteral("run_script"), [this] { test_program.run_script(); });
+    m_window.connect_command(QStringLiteral("open_created_files_folder"),
+                             [this] { test_program.open_created_files_folder(); });
+    m_window.connect_command(QStringLiteral("build_exe"), [this] { build.build_exe(); });
+    m_window.connect_command(QStringLiteral("open_build_folder"), [this] { build.open_build_folder(); });
+    m_window.connect_command(QStringLiteral("create_portable_zip"), [this] { zip.create_portable_zip(); });
+    m_window.connect_command(QStringLiteral("guided_requirements_check:build_exe"),
+                             [this] { workflow.guided_requirements_check(QStringLiteral("build_exe")); });
+    m_window.connect_command(QStringLiteral("show_build_readiness:general"),
+                             [this] { readiness.show_build_readiness(QStringLiteral("general")); });
+    m_window.connect_command(QStringLiteral("export_environment_report"),
+                             [this] { readiness.export_environment_report(); });
+    m_window.connect_command(QStringLiteral("analyze_dependencies"),
+                             [this] { dependencies.analyze_dependencies(); });
+    m_window.connect_command(QStringLiteral("install_missing_dependencies"),
+                             [this] { dependencies.install_missing_dependencies(); });
+    m_window.connect_command(QStringLiteral("show_build_history_dialog"),
+                             [this] { operations.show_build_history_dialog(); });
+    m_window.connect_command(QStringLiteral("build_installer"), [this] { installer.build_installer(); });
+    m_window.connect_command(QStringLiteral("schedule_job"), [this] { scheduler.schedule_job(); });
+    m_window.connect_command(QStringLiteral("open_windows_task_scheduler"),
+                             [this] { scheduler.open_windows_task_scheduler(); });
+    m_window.connect_command(QStringLiteral("settings_dialog"), [this] { settings.settings_dialog(); });
+    m_window.connect_command(QStringLiteral("component_manager_dialog"),
+                             [this] { components.component_manager_dialog(); });
+    wire_help_commands();
+    // F5 is the shortcut the Test Program card's help names; the menu entry shows no accelerator.
+    auto* run_shortcut = new QShortcut(QKeySequence(Qt::Key_F5), &m_window);
+    connect(run_shortcut, &QShortcut::activated, this, [this] { test_program.run_script(); });
+    m_window.connect_command(QStringLiteral("exit_application"), [this] { close_application(); });
+    m_window.set_close_request_handler([this] { close_application(); });
+    editor.wire();
+    find.wire();
+    ai_source.wire();
+    ai_clipboard.wire();
+    errors.wire();
+    examples.wire();
+    files.wire(m_window);
+}
+
+void WorkbenchController::wire_help_commands() {
+    m_window.connect_command(QStringLiteral("show_user_guide"), [this] { help.show_user_guide(); });
+    m_window.connect_command(QStringLiteral("show_release_notes"), [this] { help.show_release_notes(); });
+    m_window.connect_command(QStringLiteral("show_commercial_checklist"),
+                             [this] { help.show_commercial_checklist(); });
+    m_window.connect_command(QStringLiteral("export_support_snapshot"),
+                             [this] { help.export_support_snapshot(); });
+    m_window.connect_command(QStringLiteral("open_features_file"), [this] { help.open_features_file(); });
+    m_window.connect_command(QStringLiteral("contact_creator"), [this] { help.contact_creator(); });
+    m_window.connect_command(QStringLiteral("check_for_updates"), [this] { help.check_for_updates(); });
+    m_window.connect_command(QStringLiteral("about_support"), [this] { help.about_support(); });
+    m_window.connect_command(QStringLiteral("about"), [this] { help.about(); });
+}
+
+void WorkbenchController::write_greeting_lines() {
+    QPlainTextEdit* console = m_window.views().output_area;
+    const QString first_lines[] = {
+        QStringLiteral("%1 v%2 - %3 ready.").arg(APP_NAME, APP_VERSION, RELEASE_CHANNEL),
+        QStringLiteral(
+            "Phase 4A product-hardening build: protected saves, unsaved-change warnings and startup health "
+            "checks are active."),
+        QStringLiteral("Run Script uses a hidden subprocess on Windows, so no extra terminal should open."),
+        QStringLiteral("Saved projects are automatically backed up to: %1")
+            .arg(QDir::toNativeSeparators(m_workbench.paths.projects_dir)),
+        QStringLiteral("EXE and installer builds are written to: %1")
+            .arg(QDir::toNativeSeparators(m_workbench.paths.build_root)),
+        QStringLiteral(
+            "Follow the Project Workflow from left to right: Test Program, Build Program, then Zip It Up!. "
+            "Open Build Folder and Schedule Job remain in the console tools area."),
+    };
+    for (const QString& line : first_lines)
+        console_write(console, line + QLatin1Char('\n'));
+    timer.reset_operation_timer(QStringLiteral("Ready"));
+    console_write(console, QStringLiteral("Use the Examples menu to load a ready-to-run starter project.\n"));
+    console_write(
+        console,
+        QStringLiteral("Error logs: %1\n").arg(QDir::toNativeSeparators(m_workbench.paths.logs_dir)));
+    console_write(
+        console, QStringLiteral("Drag the middle bar up or down to resize the script area and console.\n\n"));
+}
+
+void WorkbenchController::load_project_state() {
+    files.load_recent_files();
+    files.update_recent_menu();
+    files.update_header();
+}
+
+void WorkbenchController::apply_startup_status_text() {
+    m_window.views().status_bar->setText(
+        QStringLiteral("Ready | Ctrl+F opens Find/Replace | F3 Next | Project Workflow is above the editor"));
+}
+
+void WorkbenchController::close_application() {
+    if (m_workbench.closing_application) return;
+    if (m_workbench.operation_running &&
+        !m_workbench.dialogs.ask_yes_no(QStringLiteral("Operation still running"),
+                                        QStringLiteral("%1 is still in progress.\n\nClose Tessellar anyway?")
+                                            .arg(m_workbench.operation_name)))
+        return;
+    if (!files.confirm_discard_or_save(QStringLiteral("close Tessellar"))) return;
+    m_workbench.closing_application = true;
+    try {
+        m_workbench.ui_settings["theme"] = m_workbench.current_theme.toStdString();
+        m_workbench.save_ui_settings();
+    } catch (const std::exception&) {
+        // Once the questions are answered the window always closes.
+    }
+    // The windows that belong to the main window go with it.
+    try {
+        operations.close_build_notice();
+        errors.close_ai_error_panel();
+    } catch (const std::exception&) {
+    }
+    m_window.close_for_good();
+}
+
+void WorkbenchController::global_exception_handler(const std::exception_ptr& failure) {
+    const FailureDescription description = describe_failure(failure);
+    try {
+        m_workbench.log.log_event(QStringLiteral("Unhandled application error"), description.full);
+    } catch (const std::exception&) {
+    }
+    try {
+        m_workbench.dialogs.show_error(
+            QStringLiteral("Unexpected Error"),
+            QStringLiteral("An unexpected error was recorded in:\n%1\n\n%2")
+                .arg(QDir::toNativeSeparators(m_workbench.paths.logs_dir), description.message));
+    } catch (...) {
+    }
+}
