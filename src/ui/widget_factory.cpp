@@ -11,11 +11,18 @@ namespace {
 
 constexpr const char* SPECIAL_COLOUR = "special_colour";
 
-QFont font_or_fallback(const QString& family, QFontDatabase::SystemFont fallback, QFont::StyleHint hint,
-                       int point_size, bool bold) {
-    QFont font(family);
-    font.setStyleHint(hint);
-    if (!QFontInfo(font).exactMatch()) font = QFontDatabase::systemFont(fallback);
+// The first installed family of the list, else the platform's own font of that kind.
+QFont first_installed(const QStringList& families, QFontDatabase::SystemFont fallback, QFont::StyleHint hint,
+                      int point_size, bool bold) {
+    QFont font = QFontDatabase::systemFont(fallback);
+    for (const QString& family : families) {
+        QFont candidate(family);
+        candidate.setStyleHint(hint);
+        if (QFontInfo(candidate).exactMatch()) {
+            font = candidate;
+            break;
+        }
+    }
     font.setStyleHint(hint);
     font.setPointSize(point_size);
     font.setBold(bold);
@@ -25,13 +32,11 @@ QFont font_or_fallback(const QString& family, QFontDatabase::SystemFont fallback
 } // namespace
 
 QFont ui_font(int point_size, bool bold) {
-    return font_or_fallback(QStringLiteral("Segoe UI"), QFontDatabase::GeneralFont, QFont::SansSerif,
-                            point_size, bold);
+    return first_installed(UI_FONT_FAMILIES, QFontDatabase::GeneralFont, QFont::SansSerif, point_size, bold);
 }
 
 QFont code_font(int point_size, bool bold) {
-    return font_or_fallback(QStringLiteral("Consolas"), QFontDatabase::FixedFont, QFont::TypeWriter,
-                            point_size, bold);
+    return first_installed(CODE_FONT_FAMILIES, QFontDatabase::FixedFont, QFont::TypeWriter, point_size, bold);
 }
 
 int width_for_characters(const QWidget* widget, int characters, int padding) {

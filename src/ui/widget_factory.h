@@ -3,11 +3,18 @@
 #include <QFont>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
-// "Segoe UI" for labels and buttons, "Consolas" for code, console and timer. Where they are not
-// installed the platform's sans-serif and fixed fonts stand in, never a serif fallback.
+// The fonts the layout was drawn for, then the families scripts/bootstrap installs that come closest
+// to their widths: Carlito, a humanist sans whose words run about a tenth narrower than DejaVu Sans's
+// at the same average character, and Inconsolata, drawn after Consolas. Where none is installed the
+// platform's sans-serif and fixed fonts stand in, never a serif fallback.
+inline const QStringList UI_FONT_FAMILIES = {QStringLiteral("Segoe UI"), QStringLiteral("Carlito")};
+inline const QStringList CODE_FONT_FAMILIES = {QStringLiteral("Consolas"), QStringLiteral("Inconsolata")};
+
+// UI_FONT_FAMILIES for labels and buttons, CODE_FONT_FAMILIES for code, console and timer.
 QFont ui_font(int point_size, bool bold = false);
 QFont code_font(int point_size, bool bold = false);
 
