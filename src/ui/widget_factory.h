@@ -8,9 +8,9 @@
 class QWidget;
 
 // The fonts the layout was drawn for, then the families scripts/bootstrap installs that come closest
-// to their widths: Carlito, a humanist sans whose words run about a tenth narrower than DejaVu Sans's
-// at the same average character, and Inconsolata, drawn after Consolas. Where none is installed the
-// platform's sans-serif and fixed fonts stand in, never a serif fallback.
+// to their widths: Carlito, a humanist sans with DejaVu Sans's average character but narrower words,
+// and Inconsolata, drawn after Consolas. Where none is installed the platform's sans-serif and fixed
+// fonts stand in, never a serif fallback.
 inline const QStringList UI_FONT_FAMILIES = {QStringLiteral("Segoe UI"), QStringLiteral("Carlito")};
 inline const QStringList CODE_FONT_FAMILIES = {QStringLiteral("Consolas"), QStringLiteral("Inconsolata")};
 
