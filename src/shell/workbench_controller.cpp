@@ -33,8 +33,9 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
       settings(workbench, window, themes, operations), components(workbench, window, readiness, dependencies),
       wizard(workbench, window, themes, readiness), m_workbench(workbench), m_window(window) {
     editor.set_project_dirty = [this] { files.set_project_dirty(true); };
-    editor.reset_operation_timer = [this] { timer.reset_operation_timer(QStringLiteral("Ready")); };
-    files.reset_operation_timer = [this] { timer.reset_operation_timer(QStringLiteral("Ready")); };
+    const auto reset_timer = [this] { timer.reset_operation_timer(QStringLiteral("Ready")); };
+    editor.reset_operation_timer = reset_timer;
+    files.reset_operation_timer = reset_timer;
     files.after_text_replaced = [this] {
         editor.update_line_numbers();
         editor.update_editor_statistics();

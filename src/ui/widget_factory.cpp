@@ -12,17 +12,14 @@ namespace {
 constexpr const char* SPECIAL_COLOUR = "special_colour";
 
 // The first installed family of the list, else the platform's own font of that kind.
-QFont first_installed(const QStringList& families, QFontDatabase::SystemFont fallback, QFont::StyleHint hint,
-                      int point_size, bool bold) {
-    QFont font = QFontDatabase::systemFont(fallback);
-    for (const QString& family : families) {
-        QFont candidate(family);
-        candidate.setStyleHint(hint);
-        if (QFontInfo(candidate).exactMatch()) {
-            font = candidate;
-            break;
-        }
-    }
+QString first_installed(const QStringList& families, QFontDatabase::SystemFont fallback) {
+    for (const QString& family : families)
+        if (QFontInfo(QFont(family)).exactMatch()) return family;
+    return QFontDatabase::systemFont(fallback).family();
+}
+
+QFont make_font(const QString& family, QFont::StyleHint hint, int point_size, bool bold) {
+    QFont font(family);
     font.setStyleHint(hint);
     font.setPointSize(point_size);
     font.setBold(bold);
@@ -31,12 +28,16 @@ QFont first_installed(const QStringList& families, QFontDatabase::SystemFont fal
 
 } // namespace
 
+// Every widget asks for a font; the families installed do not change while the program runs, so each
+// list is matched once.
 QFont ui_font(int point_size, bool bold) {
-    return first_installed(UI_FONT_FAMILIES, QFontDatabase::GeneralFont, QFont::SansSerif, point_size, bold);
+    static const QString family = first_installed(UI_FONT_FAMILIES, QFontDatabase::GeneralFont);
+    return make_font(family, QFont::SansSerif, point_size, bold);
 }
 
 QFont code_font(int point_size, bool bold) {
-    return first_installed(CODE_FONT_FAMILIES, QFontDatabase::FixedFont, QFont::TypeWriter, point_size, bold);
+    static const QString family = first_installed(CODE_FONT_FAMILIES, QFontDatabase::FixedFont);
+    return make_font(family, QFont::TypeWriter, point_size, bold);
 }
 
 int width_for_characters(const QWidget* widget, int characters, int padding) {
