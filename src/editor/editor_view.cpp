@@ -285,18 +285,19 @@ void EditorView::update_editor_watermark() {
 }
 
 void EditorView::place_watermark() {
-    // Centred across, with its middle at 42 % of the editor's height.
+    // Centred across, with its middle at 42 % of the editor's height, but never past the editor's edges.
     QLabel* watermark = m_views.editor_watermark;
     const QWidget* viewport = m_views.text_area->viewport();
-    watermark->setFixedWidth(std::min(720, std::max(0, viewport->width() - 16)));
-    watermark->adjustSize();
-    watermark->move(viewport->width() / 2 - watermark->width() / 2,
-                    static_cast<int>(viewport->height() * 0.42) - watermark->height() / 2);
+    const int width = std::min(720, std::max(0, viewport->width() - 16));
+    watermark->setFixedSize(width, watermark->heightForWidth(width));
+    const int top = static_cast<int>(viewport->height() * 0.42) - watermark->height() / 2;
+    watermark->move(viewport->width() / 2 - width / 2,
+                    std::max(0, std::min(top, viewport->height() - watermark->height())));
 }
 
 bool EditorView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && watched == m_views.text_area->viewport() &&
-        m_views.editor_watermark->isVisible())
+        !m_views.editor_watermark->isHidden())
         place_watermark();
     return false;
 }

@@ -1,9 +1,8 @@
-#include "ui/clipping_row.h"
 #include "ui/main_window_layout.h"
+#include "ui/overflow_row.h"
 #include "ui/widget_factory.h"
 
 #include <QDir>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -21,7 +20,7 @@ QLabel* make_label(const QString& text, const QFont& font, const QString& name) 
 }
 
 // The task images stand in the strip only when they load.
-void add_task_icon(MainWindowViews& views, QBoxLayout* row, const QString& assets_dir,
+void add_task_icon(MainWindowViews& views, OverflowRow* row, const QString& assets_dir,
                    const QString& file_name, const QString& description) {
     const QPixmap image(QDir(assets_dir).filePath(file_name));
     if (image.isNull()) return;
@@ -29,7 +28,7 @@ void add_task_icon(MainWindowViews& views, QBoxLayout* row, const QString& asset
     icon->setPixmap(image);
     icon->setObjectName(file_name);
     icon->setAccessibleName(description);
-    row->addWidget(icon);
+    row->add(icon);
     views.task_icons.append(icon);
 }
 
@@ -44,54 +43,49 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
     column->setContentsMargins(0, 5, 0, 0);
     column->setSpacing(4);
 
-    auto* header_row = new ClippingRow(QStringLiteral("console_header"), QMargins(0, 0, 0, 0));
-    views.console_header = header_row;
-    QHBoxLayout* header = header_row->row();
+    OverflowRow* header = add_overflow_row(views, QStringLiteral("console_header"), QMargins(0, 0, 0, 0));
+    views.console_header = header;
     views.console_title_label = make_label(QStringLiteral("Output / Console"), ui_font(10, true),
                                            QStringLiteral("console_title_label"));
-    header->addWidget(views.console_title_label);
-    add_command_button(views, header, QStringLiteral("Open Created Files"),
-                       QStringLiteral("open_created_files_folder"), 18);
-    add_command_button(views, header, QStringLiteral("Copy"), QStringLiteral("copy_output"), 8);
-    add_command_button(views, header, QStringLiteral("Clear"), QStringLiteral("clear_output"), 8);
-    add_command_button(views, header, QStringLiteral("Console Colour"),
-                       QStringLiteral("toggle_console_theme"), 14);
-    header->addStretch(1);
+    header->add(views.console_title_label);
+    QPushButton* open_created =
+        add_command_button(views, header, QStringLiteral("Open Created Files"),
+                           QStringLiteral("open_created_files_folder"), 18);
+    QPushButton* copy = add_command_button(views, header, QStringLiteral("Copy"), QStringLiteral("copy_output"), 8);
+    QPushButton* clear =
+        add_command_button(views, header, QStringLiteral("Clear"), QStringLiteral("clear_output"), 8);
+    QPushButton* console_colour = add_command_button(views, header, QStringLiteral("Console Colour"),
+                                                     QStringLiteral("toggle_console_theme"), 14);
 
-    views.task_group = new QFrame;
-    views.task_group->setObjectName(QStringLiteral("task_group"));
-    views.task_group->setAutoFillBackground(true);
-    auto* tasks = new QHBoxLayout(views.task_group);
-    tasks->setContentsMargins(0, 0, 0, 0);
-    tasks->setSpacing(6);
+    // The task group stands at the right end.
+    header->add_stretch();
     views.project_tasks_label =
         make_label(QStringLiteral("Project Tasks:"), ui_font(9, true), QStringLiteral("project_tasks_label"));
-    tasks->addWidget(views.project_tasks_label);
-    add_task_icon(views, tasks, assets_dir, QStringLiteral("test_program.png"),
-                  QStringLiteral("Test Program"));
-    add_task_icon(views, tasks, assets_dir, QStringLiteral("build_program.png"),
-                  QStringLiteral("Build Program"));
-    add_task_icon(views, tasks, assets_dir, QStringLiteral("zip_it_up.png"), QStringLiteral("Zip It Up!"));
-    add_command_button(views, tasks, QStringLiteral("Open Build Folder"), QStringLiteral("open_build_folder"),
-                       16);
-    tasks->addSpacing(14);
-    add_command_button(views, tasks, QStringLiteral("Schedule Job"), QStringLiteral("schedule_job"), 12,
-                       QStringLiteral("#f3e8ff"));
-    QPushButton* requirements =
-        add_command_button(views, tasks, QStringLiteral("Requirements ▼"), QString(), 14);
+    header->add(views.project_tasks_label);
+    add_task_icon(views, header, assets_dir, QStringLiteral("test_program.png"), QStringLiteral("Test Program"));
+    add_task_icon(views, header, assets_dir, QStringLiteral("build_program.png"), QStringLiteral("Build Program"));
+    add_task_icon(views, header, assets_dir, QStringLiteral("zip_it_up.png"), QStringLiteral("Zip It Up!"));
+    QPushButton* open_build_folder = add_command_button(views, header, QStringLiteral("Open Build Folder"),
+                                                        QStringLiteral("open_build_folder"), 16);
+    header->add_spacing(14);
+    QPushButton* schedule_job = add_command_button(views, header, QStringLiteral("Schedule Job"),
+                                                   QStringLiteral("schedule_job"), 12, QStringLiteral("#f3e8ff"));
+    QPushButton* requirements = add_command_button(views, header, QStringLiteral("Requirements ▼"), QString(), 14);
     requirements->setObjectName(QStringLiteral("requirements_dropdown"));
     requirements->setMenu(new QMenu(requirements));
     fill_requirements_menu(requirements->menu(), views);
-    tasks->addSpacing(12);
+    header->add_spacing(12);
     views.build_timer_title_label = make_label(QStringLiteral("Build timer:"), ui_font(9, true),
                                                QStringLiteral("build_timer_title_label"));
-    tasks->addWidget(views.build_timer_title_label);
+    header->add(views.build_timer_title_label);
     views.build_timer_label =
         make_label(QStringLiteral("00:00"), code_font(18, true), QStringLiteral("build_timer_label"));
     views.build_timer_label->setAlignment(Qt::AlignCenter);
     views.build_timer_label->setFixedWidth(width_for_characters(views.build_timer_label, 7));
-    tasks->addWidget(views.build_timer_label);
-    header->addWidget(views.task_group);
+    header->add(views.build_timer_label);
+    // In a short row the timer and its caption stay; the least used commands leave first.
+    header->set_give_way_order(
+        {console_colour, open_created, requirements, schedule_job, open_build_folder, clear, copy});
 
     views.output_area = new QPlainTextEdit;
     views.output_area->setObjectName(QStringLiteral("output_area"));

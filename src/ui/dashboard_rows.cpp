@@ -1,5 +1,6 @@
-#include "ui/clipping_row.h"
+#include "ui/eliding_label.h"
 #include "ui/main_window_layout.h"
+#include "ui/overflow_row.h"
 #include "ui/widget_factory.h"
 
 #include <QAction>
@@ -11,13 +12,9 @@
 #include <QMenu>
 #include <QPushButton>
 
-namespace {
+#include <algorithm>
 
-QFrame* make_row(const QString& name, QBoxLayout*& layout, const QMargins& margins) {
-    auto* frame = new ClippingRow(name, margins);
-    layout = frame->row();
-    return frame;
-}
+namespace {
 
 QLabel* make_label(const QString& text, const QFont& font, const QString& name = {}) {
     auto* label = new QLabel(text);
@@ -26,7 +23,7 @@ QLabel* make_label(const QString& text, const QFont& font, const QString& name =
     return label;
 }
 
-QPushButton* add_dropdown(MainWindowViews& views, QBoxLayout* row, const QString& text, const QString& name,
+QPushButton* add_dropdown(MainWindowViews& views, OverflowRow* row, const QString& text, const QString& name,
                           int width, const QString& background) {
     QPushButton* button = add_command_button(views, row, text, QString(), width, background);
     button->setObjectName(name);
@@ -59,10 +56,16 @@ QPushButton* make_card(MainWindowViews& views, QGridLayout* grid, int column, co
 
 } // namespace
 
-QPushButton* add_command_button(MainWindowViews& views, QBoxLayout* row, const QString& text,
+OverflowRow* add_overflow_row(MainWindowViews& views, const QString& name, const QMargins& margins) {
+    auto* row = new OverflowRow(name, margins);
+    views.all_buttons.append(row->overflow_button());
+    return row;
+}
+
+QPushButton* add_command_button(MainWindowViews& views, OverflowRow* row, const QString& text,
                                 const QString& command, int width, const QString& background) {
-    QPushButton* button = make_button(text, ButtonStyle{width, background, {}, false}, row->parentWidget());
-    row->addWidget(button);
+    QPushButton* button = make_button(text, ButtonStyle{width, background, {}, false}, row);
+    row->add(button);
     views.all_buttons.append(button);
     if (!command.isEmpty()) {
         button->setObjectName(command + QStringLiteral("_button"));
@@ -81,10 +84,10 @@ QWidget* build_header_bar(MainWindowViews& views) {
     views.header_frame->setFixedHeight(58);
     views.brand_label = make_label(QStringLiteral("  Brelvik  |  Tessellar  |  AI Clipboard Tools"),
                                    ui_font(15, true), QStringLiteral("brand_label"));
-    views.project_label = make_label(QString(), ui_font(10), QStringLiteral("project_label"));
-    views.project_label->setMinimumWidth(80);
-    views.project_label->setTextFormat(Qt::PlainText); // file names are shown as written
-    views.project_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Both texts give way to the buttons: a long path or source name is elided in its middle.
+    views.project_label = new ElidingLabel;
+    views.project_label->setObjectName(QStringLiteral("project_label"));
+    views.project_label->setFont(ui_font(10));
 
     auto flat_button = [&](const QString& text, const QString& name, const QString& command) {
         auto* button = new QPushButton(text);
@@ -101,8 +104,10 @@ QWidget* build_header_bar(MainWindowViews& views) {
     views.location_button =
         flat_button(QStringLiteral("Show File Location"), QStringLiteral("location_button"),
                     QStringLiteral("open_file_location"));
-    views.ai_source_label =
-        make_label(QStringLiteral("AI Source: Not Set"), ui_font(9, true), QStringLiteral("ai_source_label"));
+    views.ai_source_label = new ElidingLabel;
+    views.ai_source_label->setObjectName(QStringLiteral("ai_source_label"));
+    views.ai_source_label->setText(QStringLiteral("AI Source: Not Set"));
+    views.ai_source_label->setFont(ui_font(9, true));
     views.ai_source_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     row->addWidget(views.brand_label);
@@ -114,75 +119,83 @@ QWidget* build_header_bar(MainWindowViews& views) {
 }
 
 QWidget* build_toolbar_row(MainWindowViews& views, const AiMenuNames& ai_names) {
-    QBoxLayout* row = nullptr;
-    views.button_frame = make_row(QStringLiteral("button_frame"), row, QMargins(10, 8, 10, 4));
+    OverflowRow* row = add_overflow_row(views, QStringLiteral("button_frame"), QMargins(10, 8, 10, 4));
+    views.button_frame = row;
     const QString blue = QStringLiteral("#dbeafe");
-    add_command_button(views, row, QStringLiteral("New"), QStringLiteral("new_file"), 7, blue);
+    QList<QWidget*> controls;
+    controls << add_command_button(views, row, QStringLiteral("New"), QStringLiteral("new_file"), 7, blue);
     views.open_dropdown =
         add_dropdown(views, row, QStringLiteral("Open ▼"), QStringLiteral("open_dropdown"), 9, blue);
     views.open_menu = views.open_dropdown->menu();
-    add_command_button(views, row, QStringLiteral("Save"), QStringLiteral("save_file"), 7, blue);
-    add_command_button(views, row, QStringLiteral("Rename"), QStringLiteral("rename_project"), 9, blue);
-    add_command_button(views, row, QStringLiteral("Open Project Folder"),
-                       QStringLiteral("open_project_folder"), 18, blue);
-    add_command_button(views, row, QStringLiteral("Select All"), QStringLiteral("select_all"), 10);
-    add_command_button(views, row, QStringLiteral("Copy Script"), QStringLiteral("copy_all"), 11);
-    add_command_button(views, row, QStringLiteral("Paste from AI"), QStringLiteral("paste_from_ai"), 13);
+    controls << views.open_dropdown;
+    controls << add_command_button(views, row, QStringLiteral("Save"), QStringLiteral("save_file"), 7, blue);
+    controls << add_command_button(views, row, QStringLiteral("Rename"), QStringLiteral("rename_project"), 9,
+                                   blue);
+    controls << add_command_button(views, row, QStringLiteral("Open Project Folder"),
+                                   QStringLiteral("open_project_folder"), 18, blue);
+    controls << add_command_button(views, row, QStringLiteral("Select All"), QStringLiteral("select_all"), 10);
+    controls << add_command_button(views, row, QStringLiteral("Copy Script"), QStringLiteral("copy_all"), 11);
+    controls << add_command_button(views, row, QStringLiteral("Paste from AI"), QStringLiteral("paste_from_ai"),
+                                   13);
     views.ai_clipboard_dropdown =
         add_dropdown(views, row, QStringLiteral("AI Clipboard Tools ▼"),
                      QStringLiteral("ai_clipboard_dropdown"), 20, QStringLiteral("#e0f2fe"));
     fill_ai_clipboard_menu(views.ai_clipboard_dropdown->menu(), views, ai_names);
-    add_command_button(views, row, QStringLiteral("Clear"), QStringLiteral("clear_all"), 7,
-                       QStringLiteral("#fee2e2"));
-    add_command_button(views, row, QStringLiteral("Fix Quotes"), QStringLiteral("fix_smart_quotes_in_editor"),
-                       10);
-    add_command_button(views, row, QStringLiteral("Fix Spaces"), QStringLiteral("fix_blank_lines_and_spaces"),
-                       10);
-    add_command_button(views, row, QStringLiteral("Check Syntax"), QStringLiteral("check_syntax_only"), 12,
-                       QStringLiteral("#ede9fe"));
-    add_command_button(views, row, QStringLiteral("Day / Night"), QStringLiteral("toggle_theme"), 11);
-    row->addStretch(1);
-    return views.button_frame;
+    controls << views.ai_clipboard_dropdown;
+    controls << add_command_button(views, row, QStringLiteral("Clear"), QStringLiteral("clear_all"), 7,
+                                   QStringLiteral("#fee2e2"));
+    controls << add_command_button(views, row, QStringLiteral("Fix Quotes"),
+                                   QStringLiteral("fix_smart_quotes_in_editor"), 10);
+    controls << add_command_button(views, row, QStringLiteral("Fix Spaces"),
+                                   QStringLiteral("fix_blank_lines_and_spaces"), 10);
+    controls << add_command_button(views, row, QStringLiteral("Check Syntax"), QStringLiteral("check_syntax_only"),
+                                   12, QStringLiteral("#ede9fe"));
+    controls << add_command_button(views, row, QStringLiteral("Day / Night"), QStringLiteral("toggle_theme"), 11);
+    // What does not fit leaves from the right end.
+    std::reverse(controls.begin(), controls.end());
+    row->set_give_way_order(controls);
+    return row;
 }
 
 QWidget* build_find_replace_row(MainWindowViews& views) {
-    QBoxLayout* row = nullptr;
-    views.button_frame2 = make_row(QStringLiteral("button_frame2"), row, QMargins(6, 0, 6, 6));
-    auto* find_label = make_label(QStringLiteral("Find:"), ui_font(9, true));
-    views.find_entry = new QLineEdit;
-    views.find_entry->setObjectName(QStringLiteral("find_entry"));
-    views.find_entry->setAccessibleName(QStringLiteral("Find"));
-    views.find_entry->setFont(ui_font(9));
-    views.find_entry->setFixedWidth(width_for_characters(views.find_entry, 26, 8));
-    find_label->setBuddy(views.find_entry);
-    row->addWidget(find_label);
-    row->addWidget(views.find_entry);
-    add_command_button(views, row, QStringLiteral("Find"), QStringLiteral("find_all"), 7,
-                       QStringLiteral("#fef3c7"));
-    add_command_button(views, row, QStringLiteral("Next"), QStringLiteral("find_next"), 7,
-                       QStringLiteral("#fef3c7"));
-    row->addSpacing(12);
-    auto* replace_label = make_label(QStringLiteral("Replace:"), ui_font(9, true));
-    views.replace_entry = new QLineEdit;
-    views.replace_entry->setObjectName(QStringLiteral("replace_entry"));
-    views.replace_entry->setAccessibleName(QStringLiteral("Replace"));
-    views.replace_entry->setFont(ui_font(9));
-    views.replace_entry->setFixedWidth(width_for_characters(views.replace_entry, 26, 8));
-    replace_label->setBuddy(views.replace_entry);
-    row->addWidget(replace_label);
-    row->addWidget(views.replace_entry);
-    add_command_button(views, row, QStringLiteral("Replace"), QStringLiteral("replace_next"), 9,
-                       QStringLiteral("#e0f2fe"));
-    add_command_button(views, row, QStringLiteral("Replace All"), QStringLiteral("replace_all"), 11,
-                       QStringLiteral("#e0f2fe"));
-    add_command_button(views, row, QStringLiteral("Clear"), QStringLiteral("clear_find"), 7,
-                       QStringLiteral("#fee2e2"));
-    row->addSpacing(10);
-    views.find_status_label = make_label(QString(), ui_font(9, true), QStringLiteral("find_status_label"));
-    row->addWidget(views.find_status_label);
-    row->addStretch(1);
-    views.find_row_labels = {find_label, replace_label};
-    return views.button_frame2;
+    OverflowRow* row = add_overflow_row(views, QStringLiteral("button_frame2"), QMargins(6, 0, 6, 6));
+    views.button_frame2 = row;
+    const auto add_entry = [&](const QString& caption, const QString& name, const QString& accessible_name) {
+        QLabel* label = make_label(caption, ui_font(9, true));
+        auto* entry = new QLineEdit;
+        entry->setObjectName(name);
+        entry->setAccessibleName(accessible_name);
+        entry->setFont(ui_font(9));
+        entry->setFixedWidth(width_for_characters(entry, 26, 8));
+        label->setBuddy(entry);
+        row->add(label);
+        row->add(entry);
+        views.find_row_labels.append(label);
+        return entry;
+    };
+    views.find_entry = add_entry(QStringLiteral("Find:"), QStringLiteral("find_entry"), QStringLiteral("Find"));
+    QList<QWidget*> buttons;
+    buttons << add_command_button(views, row, QStringLiteral("Find"), QStringLiteral("find_all"), 7,
+                                  QStringLiteral("#fef3c7"));
+    buttons << add_command_button(views, row, QStringLiteral("Next"), QStringLiteral("find_next"), 7,
+                                  QStringLiteral("#fef3c7"));
+    row->add_spacing(12);
+    views.replace_entry =
+        add_entry(QStringLiteral("Replace:"), QStringLiteral("replace_entry"), QStringLiteral("Replace"));
+    buttons << add_command_button(views, row, QStringLiteral("Replace"), QStringLiteral("replace_next"), 9,
+                                  QStringLiteral("#e0f2fe"));
+    buttons << add_command_button(views, row, QStringLiteral("Replace All"), QStringLiteral("replace_all"), 11,
+                                  QStringLiteral("#e0f2fe"));
+    buttons << add_command_button(views, row, QStringLiteral("Clear"), QStringLiteral("clear_find"), 7,
+                                  QStringLiteral("#fee2e2"));
+    row->add_spacing(10);
+    views.find_status_label = new ElidingLabel;
+    views.find_status_label->setObjectName(QStringLiteral("find_status_label"));
+    views.find_status_label->setFont(ui_font(9, true));
+    row->add_shrinking(views.find_status_label);
+    std::reverse(buttons.begin(), buttons.end());
+    row->set_give_way_order(buttons);
+    return row;
 }
 
 QWidget* build_workflow_cards(MainWindowViews& views) {

@@ -49,6 +49,7 @@ void MainWindow::build_dashboard(const QString& assets_dir) {
     pane_layout->addWidget(m_views.main_pane);
     column->addWidget(pane_holder, 1);
     setCentralWidget(central);
+    central->installEventFilter(this);
 }
 
 void MainWindow::connect_command(const QString& command, const std::function<void()>& handler) {
@@ -73,6 +74,29 @@ void MainWindow::showEvent(QShowEvent* event) {
     const int console =
         std::min(m_views.console_frame->height(), total - m_views.editor_frame->minimumHeight());
     m_views.main_pane->setSizes({total - console, console});
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        fit_editor_minimum();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// In the smallest windows, with the find row shown, the rows above the panes leave them less than
+// both minimums: the editor then gives way, so that the console and its controls stay whole.
+void MainWindow::fit_editor_minimum() {
+    const QWidget* central = centralWidget();
+    QWidget* pane_holder = m_views.main_pane->parentWidget();
+    int rows_height = 0;
+    for (const QWidget* row : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (row != pane_holder && !row->isHidden()) rows_height += row->sizeHint().height();
+    const QMargins margins = pane_holder->layout()->contentsMargins();
+    const int panes = central->height() - rows_height - margins.top() - margins.bottom() -
+                      m_views.main_pane->handleWidth();
+    const int editor = std::clamp(panes - m_views.console_frame->minimumHeight(), EDITOR_PANE_MINIMUM_HEIGHT / 2,
+                                  EDITOR_PANE_MINIMUM_HEIGHT);
+    if (m_views.editor_frame->minimumHeight() != editor) m_views.editor_frame->setMinimumHeight(editor);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -62,7 +62,6 @@ struct MainWindowViews {
     QFrame* console_header = nullptr;
     QLabel* console_title_label = nullptr;
     QPlainTextEdit* output_area = nullptr;
-    QFrame* task_group = nullptr;
     QLabel* project_tasks_label = nullptr;
     QList<QLabel*> task_icons;
     QLabel* build_timer_title_label = nullptr;
@@ -104,8 +103,11 @@ class MainWindow final : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void fit_editor_minimum();
+
     MainWindowViews m_views;
     AiMenuNames m_ai_menu_names;
     std::function<void()> m_close_request;

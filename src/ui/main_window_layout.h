@@ -2,8 +2,11 @@
 
 #include "ui/main_window.h"
 
-class QBoxLayout;
+class OverflowRow;
 class QMenuBar;
+
+// The editor pane is at least this high wherever the window leaves it room.
+inline constexpr int EDITOR_PANE_MINIMUM_HEIGHT = 260;
 
 // The builders of the main window's rows, top to bottom. Each fills its part of the views.
 void build_menu_bar(QMenuBar* menu_bar, MainWindowViews& views, const AiMenuNames& ai_names);
@@ -23,8 +26,10 @@ void fill_ai_clipboard_menu(QMenu* menu, MainWindowViews& views, const AiMenuNam
 void fill_requirements_menu(QMenu* menu, MainWindowViews& views);
 void fill_open_ai_website_menu(QMenu* menu, MainWindowViews& views, const AiMenuNames& ai_names);
 
-// A button that joins all_buttons and answers to `command`.
-QPushButton* add_command_button(MainWindowViews& views, QBoxLayout* row, const QString& text,
+// A row whose "»" button follows the theme like the row's own buttons.
+OverflowRow* add_overflow_row(MainWindowViews& views, const QString& name, const QMargins& margins);
+// A button at the end of `row` that joins all_buttons and answers to `command`.
+QPushButton* add_command_button(MainWindowViews& views, OverflowRow* row, const QString& text,
                                 const QString& command, int width, const QString& background = {});
 // A menu entry that answers to `command`.
 QAction* add_command_action(MainWindowViews& views, QMenu* menu, const QString& text, const QString& command);

@@ -105,8 +105,7 @@ void ThemeController::set_theme(const QString& theme_name) {
     colour_widget(v.status_bar, colours[QStringLiteral("project_bg")], colours[QStringLiteral("project_fg")]);
 
     for (QWidget* pane : {static_cast<QWidget*>(v.editor_frame), static_cast<QWidget*>(v.editor_inner_frame),
-                          static_cast<QWidget*>(v.console_frame), static_cast<QWidget*>(v.console_header),
-                          static_cast<QWidget*>(v.task_group)})
+                          static_cast<QWidget*>(v.console_frame), static_cast<QWidget*>(v.console_header)})
         colour_widget(pane, colours[QStringLiteral("frame_bg")]);
     for (QLabel* label :
          {v.console_title_label, v.project_tasks_label, v.build_timer_title_label, v.build_timer_label})

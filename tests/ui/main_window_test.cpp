@@ -2,6 +2,7 @@
 
 #include "app/app_identity.h"
 #include "ui/code_editor.h"
+#include "ui/overflow_row.h"
 #include "ui/window_geometry.h"
 
 #include <QDir>
@@ -21,6 +22,14 @@ QStringList menu_texts(const QMenu* menu) {
     QStringList texts;
     for (const QAction* action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("---") : action->text().replace("&&", "&"));
+    return texts;
+}
+
+// The row's own buttons, without the "»" that offers those that do not fit.
+QStringList row_buttons(const QFrame* row) {
+    QStringList texts;
+    for (const QPushButton* button : row->findChildren<QPushButton*>())
+        if (button != static_cast<const OverflowRow*>(row)->overflow_button()) texts << button->text();
     return texts;
 }
 
@@ -113,16 +122,10 @@ TEST(MainWindow, RowsAndTheirTexts) {
     EXPECT_GE(v.editor_frame->minimumHeight(), 260);
     EXPECT_GE(v.console_frame->minimumHeight(), 130);
 
-    QStringList toolbar;
-    for (QPushButton* button : v.button_frame->findChildren<QPushButton*>())
-        toolbar << button->text();
-    EXPECT_EQ(toolbar, (QStringList{"New", "Open ▼", "Save", "Rename", "Open Project Folder", "Select All",
+    EXPECT_EQ(row_buttons(v.button_frame), (QStringList{"New", "Open ▼", "Save", "Rename", "Open Project Folder", "Select All",
                                     "Copy Script", "Paste from AI", "AI Clipboard Tools ▼", "Clear",
                                     "Fix Quotes", "Fix Spaces", "Check Syntax", "Day / Night"}));
-    QStringList console_row;
-    for (QPushButton* button : v.console_header->findChildren<QPushButton*>())
-        console_row << button->text();
-    EXPECT_EQ(console_row, (QStringList{"Open Created Files", "Copy", "Clear", "Console Colour",
+    EXPECT_EQ(row_buttons(v.console_header), (QStringList{"Open Created Files", "Copy", "Clear", "Console Colour",
                                         "Open Build Folder", "Schedule Job", "Requirements ▼"}));
 }
 
