@@ -100,7 +100,6 @@ void BuildNoticeHost::show_build_notice(const QString& kind, int seconds, const 
         QStringLiteral("#build_notice { background-color: %1; color: %2; }"
                        " #build_notice QLabel { color: %2; }")
             .arg(palette.value(QStringLiteral("frame_bg")), palette.value(QStringLiteral("label_fg"))));
-    window->setFixedSize(width, NOTICE_HEIGHT);
     window->move(x, y);
 
     auto* layout = new QVBoxLayout(window);
@@ -130,8 +129,10 @@ void BuildNoticeHost::show_build_notice(const QString& kind, int seconds, const 
     message->setTextFormat(Qt::PlainText);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
-    message->setMaximumWidth(width - 70);
-    layout->addWidget(message, 0, Qt::AlignHCenter);
+    // The text wraps 70 pixels inside the notice's width.
+    const int inset = (70 - layout->contentsMargins().left() - layout->contentsMargins().right()) / 2;
+    message->setContentsMargins(inset, 0, inset, 0);
+    layout->addWidget(message);
     layout->addSpacing(12);
 
     auto* countdown = new QLabel(window);
@@ -156,6 +157,9 @@ void BuildNoticeHost::show_build_notice(const QString& kind, int seconds, const 
 
     for (QLabel* label : {heading, message, countdown})
         window->make_draggable(label);
+    // As high as the wrapped message needs where the fonts are wider than the height was drawn for.
+    countdown->setText(countdown_text(std::max(MIN_COUNTDOWN_SECONDS, seconds)));
+    window->setFixedSize(width, std::max(NOTICE_HEIGHT, layout->totalHeightForWidth(width)));
 
     m_notice = window;
     m_countdown = countdown;

@@ -87,10 +87,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // both minimums: the editor then gives way, so that the console and its controls stay whole.
 void MainWindow::fit_editor_minimum() {
     const QWidget* central = centralWidget();
-    QWidget* pane_holder = m_views.main_pane->parentWidget();
+    const QWidget* pane_holder = m_views.main_pane->parentWidget();
+    const QLayout* column = central->layout();
     int rows_height = 0;
-    for (const QWidget* row : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (row != pane_holder && !row->isHidden()) rows_height += row->sizeHint().height();
+    for (int i = 0; i < column->count(); ++i) {
+        const QLayoutItem* row = column->itemAt(i);
+        if (row->widget() == pane_holder || row->isEmpty()) continue;
+        rows_height += row->hasHeightForWidth() ? row->heightForWidth(central->width()) : row->sizeHint().height();
+    }
     const QMargins margins = pane_holder->layout()->contentsMargins();
     const int panes = central->height() - rows_height - margins.top() - margins.bottom() -
                       m_views.main_pane->handleWidth();

@@ -133,7 +133,8 @@ void ThemeController::set_theme(const QString& theme_name) {
     for (QWidget* untouched :
          {static_cast<QWidget*>(root ? root->findChild<QMenuBar*>() : nullptr),
           static_cast<QWidget*>(v.workflow_frame), static_cast<QWidget*>(v.workflow_status_label),
-          static_cast<QWidget*>(v.ai_source_label), static_cast<QWidget*>(v.editor_stats_label)}) {
+          static_cast<QWidget*>(v.ai_source_label), static_cast<QWidget*>(v.rename_header_button),
+          static_cast<QWidget*>(v.editor_stats_label)}) {
         if (!untouched) continue;
         untouched->setPalette(toolkit_palette());
         untouched->setAutoFillBackground(true);

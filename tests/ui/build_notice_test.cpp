@@ -1,5 +1,6 @@
 #include "operations/build_history_window.h"
 #include "operations/build_notice.h"
+#include "ui/in_view_checks.h"
 #include "ui/themes.h"
 
 #include <QCoreApplication>
@@ -122,6 +123,18 @@ TEST(BuildNotice, PlacedOverTheMainWindow) {
         f.host.show_build_notice("build_exe", 200, "day");
         ASSERT_NE(f.host.notice(), nullptr);
         EXPECT_EQ(QRect(f.host.notice()->pos(), f.host.notice()->size()), c.notice);
+    }
+}
+
+// The notice is as high as its wrapped message needs, at the narrowest width it takes.
+TEST(BuildNotice, WholeMessageInView) {
+    for (const char* kind : {"build_exe", "build_installer"}) {
+        NoticeFixture f;
+        f.main_window.setGeometry(0, 0, 880, 620);
+        f.host.show_build_notice(kind, 3600, "day");
+        ASSERT_NE(f.host.notice(), nullptr);
+        QCoreApplication::processEvents();
+        expect_window_in_view(f.host.notice());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/window_fixture.h"
 
+#include "ui/in_view_checks.h"
+
 #include "app/workbench.h"
 #include "packaging/build_readiness.h"
 #include "shell/workbench_controller.h"
@@ -162,6 +164,7 @@ TEST(BuildReadiness, WindowShowsTheReport) {
         QPushButton* next = button_named(window, "Continue");
         QPushButton* close = button_named(window, "Close");
         right_gap = close->mapTo(window, QPoint()).x() - next->mapTo(window, QPoint(next->width(), 0)).x();
+        expect_window_in_view(window);
         window->close();
     });
     const ReadinessAnswer answer = f.readiness->show_build_readiness(QStringLiteral("build_exe"));

@@ -1,5 +1,7 @@
 #include "ui/window_fixture.h"
 
+#include "ui/in_view_checks.h"
+
 #include "app/json_file_form.h"
 #include "app/ui_settings.h"
 #include "app/workbench.h"
@@ -163,6 +165,7 @@ TEST(FirstRunWizard, LayoutAndTheThemeChoice) {
         QTest::keyClicks(theme, "dusk");
         EXPECT_TRUE(theme->currentText() == "day" || theme->currentText() == "night")
             << theme->currentText().toStdString();
+        expect_window_in_view(wizard);
         wizard->close();
     }));
 }

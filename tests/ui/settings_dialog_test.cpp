@@ -1,5 +1,7 @@
 #include "ui/window_fixture.h"
 
+#include "ui/in_view_checks.h"
+
 #include "app/json_file_form.h"
 #include "app/ui_settings.h"
 #include "app/workbench.h"
@@ -127,6 +129,11 @@ TEST(SettingsDialog, BothMenuEntriesOpenItOnGeneralWithTheStoredValues) {
                 EXPECT_EQ(tab_titles, (QStringList{"General", "Console Colours", "Build"}));
                 EXPECT_EQ(tabs->currentIndex(), 0) << entry->text().toStdString();
 
+                for (int i = tabs->count() - 1; i >= 0; --i) {
+                    SCOPED_TRACE(tabs->tabText(i).toStdString());
+                    tabs->setCurrentIndex(i);
+                    expect_window_in_view(dialog);
+                }
                 EXPECT_TRUE(dialog->findChild<QCheckBox*>("auto_syntax_check_on_load")->isChecked());
                 EXPECT_FALSE(dialog->findChild<QCheckBox*>("tooltips_enabled")->isChecked());
                 EXPECT_TRUE(dialog->findChild<QCheckBox*>("confirm_unsaved_changes")->isChecked());

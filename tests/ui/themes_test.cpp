@@ -134,3 +134,20 @@ TEST(Themes, NightIsWhatTheWindowPaints) {
     EXPECT_EQ(editor_pixels.pixelColor(editor->width() - 5, editor->height() - 5).name(),
               theme_palette("night")[QStringLiteral("editor_bg")]);
 }
+
+// The header's "Rename Project" keeps the toolkit's own colours in both themes, so its label never
+// stands dark on the dark header.
+TEST(Themes, RenameProjectInTheHeaderKeepsToolkitColours) {
+    WindowFixture f;
+    f.start();
+    for (const char* theme : {"day", "night"}) {
+        SCOPED_TRACE(theme);
+        ASSERT_EQ(f.workbench().current_theme, theme);
+        QPushButton* button = f.views().rename_header_button;
+        const QPoint corner = button->geometry().topLeft() + QPoint(2, 2);
+        const QColor background = f.views().header_frame->grab().toImage().pixelColor(corner);
+        EXPECT_NE(background.name(), theme_palette(theme)[QStringLiteral("header_bg")]);
+        EXPECT_GT(std::abs(background.lightness() - button->palette().color(QPalette::ButtonText).lightness()), 100);
+        f.run(QStringLiteral("toggle_theme"));
+    }
+}

@@ -1,11 +1,17 @@
 #include "ui/window_fixture.h"
 
+#include "ui/in_view_checks.h"
+
 #include "shell/workbench_controller.h"
 #include "ui/eliding_label.h"
 #include "ui/overflow_row.h"
+#include "ui/qt_dialogs.h"
 #include "ui/window_geometry.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
@@ -36,10 +42,6 @@ void settle() {
     }
 }
 
-QRect in_window(const QWidget* control) {
-    return {control->mapTo(control->window(), QPoint(0, 0)), control->size()};
-}
-
 QList<QWidget*> shown_children(const QWidget* row) {
     QList<QWidget*> controls;
     for (QWidget* child : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -49,39 +51,13 @@ QList<QWidget*> shown_children(const QWidget* row) {
 
 // Every control the user works with in the rows above and below the editor, as now shown.
 QList<QWidget*> row_controls(const MainWindowViews& v) {
-    QList<QWidget*> controls = {v.brand_label,         v.project_label,    v.rename_header_button,
-                                v.location_button,     v.ai_source_label,  v.test_program_button,
-                                v.build_exe_button,    v.zip_package_button};
+    QList<QWidget*> controls = {v.brand_label,         v.project_label,      v.rename_header_button,
+                                v.location_button,     v.ai_source_label,    v.test_program_button,
+                                v.build_exe_button,    v.zip_package_button, v.workflow_status_label,
+                                v.status_bar,          v.editor_stats_label};
     controls << shown_children(v.button_frame) << shown_children(v.console_header);
     if (v.button_frame2->isVisible()) controls << shown_children(v.button_frame2);
     return controls;
-}
-
-QString describe(const QWidget* control) {
-    const auto* button = qobject_cast<const QAbstractButton*>(control);
-    const auto* label = qobject_cast<const QLabel*>(control);
-    const QString text = button ? button->text() : label ? label->text() : QString();
-    return control->objectName() + " \"" + text + "\"";
-}
-
-// Wholly inside the window and every frame around it, its text uncut, and the one a click there reaches.
-void expect_in_view(const QWidget* control) {
-    SCOPED_TRACE(describe(control).toStdString());
-    const QRect rect = in_window(control);
-    for (const QWidget* outer = control->parentWidget(); outer; outer = outer->parentWidget())
-        EXPECT_TRUE(in_window(outer).contains(rect))
-            << "reaches past " << outer->objectName().toStdString() << ": " << rect.x() << "," << rect.y()
-            << " " << rect.width() << "x" << rect.height();
-    const QWidget* hit = control->window()->childAt(rect.center());
-    EXPECT_TRUE(hit == control || control->isAncestorOf(hit)) << "a click reaches "
-                                                              << (hit ? describe(hit).toStdString() : "nothing");
-    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
-        EXPECT_LE(button->fontMetrics().size(0, button->text()).width(), button->width() - 8);
-    } else if (const auto* label = qobject_cast<const QLabel*>(control);
-               label && !qobject_cast<const ElidingLabel*>(control)) {
-        EXPECT_LE(label->sizeHint().width(), label->width());
-        EXPECT_LE(label->sizeHint().height(), label->height());
-    }
 }
 
 void expect_all_in_view(const MainWindowViews& v) {
@@ -92,6 +68,25 @@ void expect_all_in_view(const MainWindowViews& v) {
         for (qsizetype j = i + 1; j < controls.size(); ++j)
             EXPECT_FALSE(in_window(controls[i]).intersects(in_window(controls[j])))
                 << describe(controls[i]).toStdString() << " overlaps " << describe(controls[j]).toStdString();
+}
+
+// Shows an error box naming `path` and checks it while it is open.
+void expect_message_box_in_view(QtDialogs& dialogs, const QString& path) {
+    bool checked = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll.stop();
+        settle();
+        expect_window_in_view(box);
+        checked = true;
+        box->close();
+    });
+    poll.start();
+    dialogs.show_error("Rename Project", "A file with that name already exists:\n\n" + path);
+    EXPECT_TRUE(checked);
 }
 
 struct FitFixture : WindowFixture {
@@ -116,6 +111,8 @@ TEST(WindowFit, EveryControlInViewAtEachSize) {
         {
             SCOPED_TRACE("as started");
             expect_all_in_view(f.views());
+            ASSERT_TRUE(f.views().editor_watermark->isVisible());
+            expect_in_view(f.views().editor_watermark);
             if (roomy) {
                 EXPECT_TRUE(f.toolbar()->given_way().isEmpty());
                 EXPECT_TRUE(f.console_strip()->given_way().isEmpty());
@@ -230,3 +227,16 @@ TEST(WindowFit, HeaderTextsElideInTheMiddle) {
     settle();
     expect_all_in_view(f.views());
 }
+
+// A message naming a long path without spaces wraps inside its box on the smallest window: a line may
+// break after each "/".
+TEST(WindowFit, MessageBoxesWithLongPathsFit) {
+    QWidget owner;
+    owner.resize(MAIN_WINDOW_MINIMUM_SIZE);
+    owner.show();
+    QtDialogs dialogs;
+    dialogs.set_owner(&owner);
+    expect_message_box_in_view(dialogs,
+                               "/home/someone/" + QString("a_rather_long_folder_name/").repeated(10) + "project.py");
+}
+
