@@ -68,8 +68,10 @@ void FirstRunWizard::first_run_wizard() {
     introduction->setObjectName(QStringLiteral("welcome_text"));
     introduction->setWordWrap(true);
     introduction->setAlignment(Qt::AlignCenter);
-    // A fixed width lets the layout give the wrapped lines the height they need.
+    // Wrapped at a fixed width, and as high as those lines need: a centred item gets its size hint,
+    // which a wrapping label works out for a width of its own choosing.
     introduction->setFixedWidth(WRAP_WIDTH);
+    introduction->setMinimumHeight(introduction->heightForWidth(WRAP_WIDTH));
     layout->addWidget(introduction, 0, Qt::AlignHCenter);
 
     auto* theme_row = new QHBoxLayout;

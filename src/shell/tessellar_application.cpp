@@ -1,6 +1,12 @@
 #include "shell/tessellar_application.h"
 
-TessellarApplication::TessellarApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+#include "ui/widget_factory.h"
+
+TessellarApplication::TessellarApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Menus, dialogs and message boxes in the family of the window's own labels: Windows' own Segoe UI
+    // 9 there, and elsewhere the narrower stand-in rather than the platform's wider default.
+    setFont(ui_font(9));
+}
 
 bool TessellarApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -109,6 +109,7 @@ QWidget* build_header_bar(MainWindowViews& views) {
     views.ai_source_label->setText(QStringLiteral("AI Source: Not Set"));
     views.ai_source_label->setFont(ui_font(9, true));
     views.ai_source_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    views.ai_source_label->setContentsMargins(6, 0, 4, 0); // its own colours: keep the text off its edges
 
     row->addWidget(views.brand_label);
     row->addWidget(views.project_label, 1);

@@ -1,5 +1,7 @@
 #include "ui/window_fixture.h"
 
+#include "ui/in_view_checks.h"
+
 #include "app/app_identity.h"
 #include "app/ui_settings.h"
 #include "app/workbench.h"
@@ -184,6 +186,11 @@ TEST(ComponentManager, WindowShowsTheStoredSettings) {
             tabs << notebook->tabText(index);
         EXPECT_EQ(tabs, (QStringList{"Python Components", "Windows Installer Builder", "Product Updates",
                                      "Examples"}));
+        for (int index = notebook->count() - 1; index >= 0; --index) {
+            SCOPED_TRACE(tabs[index].toStdString());
+            notebook->setCurrentIndex(index);
+            expect_window_in_view(window);
+        }
         const struct {
             const char* name;
             const char* text;

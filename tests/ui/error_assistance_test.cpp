@@ -1,5 +1,7 @@
 #include "ui/window_fixture.h"
 
+#include "ui/in_view_checks.h"
+
 #include "ai_tools/ai_history.h"
 #include "app/workbench.h"
 #include "shell/workbench_controller.h"
@@ -145,6 +147,7 @@ TEST(ErrorAssistance, CheckSyntaxRecordsTheErrorAndOpensThePanel) {
         ASSERT_EQ(f.visible_panels().size(), 1) << c.name;
         EXPECT_EQ(f.panel(), f.errors().ai_error_panel()) << c.name;
         EXPECT_EQ(f.panel()->windowTitle(), "Code Error Assistance");
+        expect_window_in_view(f.panel());
         EXPECT_EQ(f.panel()->size(), QSize(820, 500));
         EXPECT_EQ(f.panel_label("ai_error_heading"), default_title) << c.name;
         EXPECT_EQ(f.panel_label("ai_error_summary"),

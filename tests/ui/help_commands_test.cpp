@@ -1,5 +1,7 @@
 #include "ui/window_fixture.h"
 
+#include "ui/in_view_checks.h"
+
 #include "app/app_identity.h"
 #include "app/workbench.h"
 #include "shell/workbench_controller.h"
@@ -307,6 +309,7 @@ TEST(AboutBoxes, AboutAndSupportShowsTheSetupAndItsButtonsWork) {
     QWidget* window = shown_window(QStringLiteral("about_support_window"));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "About & Support");
+    expect_window_in_view(window);
     auto* label = window->findChild<QLabel*>(QStringLiteral("about_support_text"));
     ASSERT_NE(label, nullptr);
     const QString build_folder = QDir::toNativeSeparators(f.app->controller().build.current_build_folder());

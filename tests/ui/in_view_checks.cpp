@@ -51,7 +51,7 @@ void expect_in_view(const QWidget* control) {
     EXPECT_TRUE(hit == control || control->isAncestorOf(hit))
         << "a click reaches " << (hit ? describe(hit).toStdString() : "nothing");
     if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
-        EXPECT_LE(button->fontMetrics().size(0, button->text()).width(), button->width() - 8);
+        EXPECT_LE(button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width(), button->width() - 8);
     } else if (const auto* label = qobject_cast<const QLabel*>(control);
                label && !qobject_cast<const ElidingLabel*>(control)) {
         if (label->wordWrap()) {

@@ -1,5 +1,7 @@
 #include "ui/window_fixture.h"
 
+#include "ui/in_view_checks.h"
+
 #include "app/workbench.h"
 #include "shell/workbench_controller.h"
 #include "ui/code_editor.h"
@@ -164,6 +166,7 @@ TEST(ScheduleJob, DialogShowsTheProjectAndTheInitialChoice) {
         EXPECT_EQ(dialog->minimumSize(), QSize(640, 520));
         EXPECT_TRUE(dialog->isModal());
         EXPECT_EQ(dialog->parentWidget(), &f.window());
+        expect_window_in_view(dialog);
 
         QLabel* heading = child_named<QLabel>(dialog, "schedule_heading");
         EXPECT_EQ(heading->text(), "Schedule this project");
