@@ -157,7 +157,8 @@ void BuildNoticeHost::show_build_notice(const QString& kind, int seconds, const 
 
     for (QLabel* label : {heading, message, countdown})
         window->make_draggable(label);
-    // As high as the wrapped message needs where the fonts are wider than the height was drawn for.
+    // As high as the wrapped message and the countdown's line need, where the fonts are wider than the
+    // height was drawn for.
     countdown->setText(countdown_text(std::max(MIN_COUNTDOWN_SECONDS, seconds)));
     window->setFixedSize(width, std::max(NOTICE_HEIGHT, layout->totalHeightForWidth(width)));
 

@@ -48,10 +48,10 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
     views.console_title_label = make_label(QStringLiteral("Output / Console"), ui_font(10, true),
                                            QStringLiteral("console_title_label"));
     header->add(views.console_title_label);
-    QPushButton* open_created =
-        add_command_button(views, header, QStringLiteral("Open Created Files"),
-                           QStringLiteral("open_created_files_folder"), 18);
-    QPushButton* copy = add_command_button(views, header, QStringLiteral("Copy"), QStringLiteral("copy_output"), 8);
+    QPushButton* open_created = add_command_button(views, header, QStringLiteral("Open Created Files"),
+                                                   QStringLiteral("open_created_files_folder"), 18);
+    QPushButton* copy =
+        add_command_button(views, header, QStringLiteral("Copy"), QStringLiteral("copy_output"), 8);
     QPushButton* clear =
         add_command_button(views, header, QStringLiteral("Clear"), QStringLiteral("clear_output"), 8);
     QPushButton* console_colour = add_command_button(views, header, QStringLiteral("Console Colour"),
@@ -62,15 +62,19 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
     views.project_tasks_label =
         make_label(QStringLiteral("Project Tasks:"), ui_font(9, true), QStringLiteral("project_tasks_label"));
     header->add(views.project_tasks_label);
-    add_task_icon(views, header, assets_dir, QStringLiteral("test_program.png"), QStringLiteral("Test Program"));
-    add_task_icon(views, header, assets_dir, QStringLiteral("build_program.png"), QStringLiteral("Build Program"));
+    add_task_icon(views, header, assets_dir, QStringLiteral("test_program.png"),
+                  QStringLiteral("Test Program"));
+    add_task_icon(views, header, assets_dir, QStringLiteral("build_program.png"),
+                  QStringLiteral("Build Program"));
     add_task_icon(views, header, assets_dir, QStringLiteral("zip_it_up.png"), QStringLiteral("Zip It Up!"));
     QPushButton* open_build_folder = add_command_button(views, header, QStringLiteral("Open Build Folder"),
                                                         QStringLiteral("open_build_folder"), 16);
     header->add_spacing(14);
-    QPushButton* schedule_job = add_command_button(views, header, QStringLiteral("Schedule Job"),
-                                                   QStringLiteral("schedule_job"), 12, QStringLiteral("#f3e8ff"));
-    QPushButton* requirements = add_command_button(views, header, QStringLiteral("Requirements ▼"), QString(), 14);
+    QPushButton* schedule_job =
+        add_command_button(views, header, QStringLiteral("Schedule Job"), QStringLiteral("schedule_job"), 12,
+                           QStringLiteral("#f3e8ff"));
+    QPushButton* requirements =
+        add_command_button(views, header, QStringLiteral("Requirements ▼"), QString(), 14);
     requirements->setObjectName(QStringLiteral("requirements_dropdown"));
     requirements->setMenu(new QMenu(requirements));
     fill_requirements_menu(requirements->menu(), views);

@@ -23,6 +23,15 @@ QLabel* make_label(const QString& text, const QFont& font, const QString& name =
     return label;
 }
 
+// A label that elides its text in the middle when its row runs short.
+ElidingLabel* make_eliding_label(const QString& text, const QFont& font, const QString& name) {
+    auto* label = new ElidingLabel;
+    label->setText(text);
+    label->setFont(font);
+    label->setObjectName(name);
+    return label;
+}
+
 QPushButton* add_dropdown(MainWindowViews& views, OverflowRow* row, const QString& text, const QString& name,
                           int width, const QString& background) {
     QPushButton* button = add_command_button(views, row, text, QString(), width, background);
@@ -85,9 +94,7 @@ QWidget* build_header_bar(MainWindowViews& views) {
     views.brand_label = make_label(QStringLiteral("  Brelvik  |  Tessellar  |  AI Clipboard Tools"),
                                    ui_font(15, true), QStringLiteral("brand_label"));
     // Both texts give way to the buttons: a long path or source name is elided in its middle.
-    views.project_label = new ElidingLabel;
-    views.project_label->setObjectName(QStringLiteral("project_label"));
-    views.project_label->setFont(ui_font(10));
+    views.project_label = make_eliding_label(QString(), ui_font(10), QStringLiteral("project_label"));
 
     auto flat_button = [&](const QString& text, const QString& name, const QString& command) {
         auto* button = new QPushButton(text);
@@ -104,10 +111,8 @@ QWidget* build_header_bar(MainWindowViews& views) {
     views.location_button =
         flat_button(QStringLiteral("Show File Location"), QStringLiteral("location_button"),
                     QStringLiteral("open_file_location"));
-    views.ai_source_label = new ElidingLabel;
-    views.ai_source_label->setObjectName(QStringLiteral("ai_source_label"));
-    views.ai_source_label->setText(QStringLiteral("AI Source: Not Set"));
-    views.ai_source_label->setFont(ui_font(9, true));
+    views.ai_source_label = make_eliding_label(QStringLiteral("AI Source: Not Set"), ui_font(9, true),
+                                               QStringLiteral("ai_source_label"));
     views.ai_source_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     views.ai_source_label->setContentsMargins(6, 0, 4, 0); // its own colours: keep the text off its edges
 
@@ -134,10 +139,11 @@ QWidget* build_toolbar_row(MainWindowViews& views, const AiMenuNames& ai_names) 
                                    blue);
     controls << add_command_button(views, row, QStringLiteral("Open Project Folder"),
                                    QStringLiteral("open_project_folder"), 18, blue);
-    controls << add_command_button(views, row, QStringLiteral("Select All"), QStringLiteral("select_all"), 10);
+    controls << add_command_button(views, row, QStringLiteral("Select All"), QStringLiteral("select_all"),
+                                   10);
     controls << add_command_button(views, row, QStringLiteral("Copy Script"), QStringLiteral("copy_all"), 11);
-    controls << add_command_button(views, row, QStringLiteral("Paste from AI"), QStringLiteral("paste_from_ai"),
-                                   13);
+    controls << add_command_button(views, row, QStringLiteral("Paste from AI"),
+                                   QStringLiteral("paste_from_ai"), 13);
     views.ai_clipboard_dropdown =
         add_dropdown(views, row, QStringLiteral("AI Clipboard Tools ▼"),
                      QStringLiteral("ai_clipboard_dropdown"), 20, QStringLiteral("#e0f2fe"));
@@ -149,9 +155,10 @@ QWidget* build_toolbar_row(MainWindowViews& views, const AiMenuNames& ai_names) 
                                    QStringLiteral("fix_smart_quotes_in_editor"), 10);
     controls << add_command_button(views, row, QStringLiteral("Fix Spaces"),
                                    QStringLiteral("fix_blank_lines_and_spaces"), 10);
-    controls << add_command_button(views, row, QStringLiteral("Check Syntax"), QStringLiteral("check_syntax_only"),
-                                   12, QStringLiteral("#ede9fe"));
-    controls << add_command_button(views, row, QStringLiteral("Day / Night"), QStringLiteral("toggle_theme"), 11);
+    controls << add_command_button(views, row, QStringLiteral("Check Syntax"),
+                                   QStringLiteral("check_syntax_only"), 12, QStringLiteral("#ede9fe"));
+    controls << add_command_button(views, row, QStringLiteral("Day / Night"), QStringLiteral("toggle_theme"),
+                                   11);
     // What does not fit leaves from the right end.
     std::reverse(controls.begin(), controls.end());
     row->set_give_way_order(controls);
@@ -174,7 +181,8 @@ QWidget* build_find_replace_row(MainWindowViews& views) {
         views.find_row_labels.append(label);
         return entry;
     };
-    views.find_entry = add_entry(QStringLiteral("Find:"), QStringLiteral("find_entry"), QStringLiteral("Find"));
+    views.find_entry =
+        add_entry(QStringLiteral("Find:"), QStringLiteral("find_entry"), QStringLiteral("Find"));
     QList<QWidget*> buttons;
     buttons << add_command_button(views, row, QStringLiteral("Find"), QStringLiteral("find_all"), 7,
                                   QStringLiteral("#fef3c7"));
@@ -185,14 +193,13 @@ QWidget* build_find_replace_row(MainWindowViews& views) {
         add_entry(QStringLiteral("Replace:"), QStringLiteral("replace_entry"), QStringLiteral("Replace"));
     buttons << add_command_button(views, row, QStringLiteral("Replace"), QStringLiteral("replace_next"), 9,
                                   QStringLiteral("#e0f2fe"));
-    buttons << add_command_button(views, row, QStringLiteral("Replace All"), QStringLiteral("replace_all"), 11,
-                                  QStringLiteral("#e0f2fe"));
+    buttons << add_command_button(views, row, QStringLiteral("Replace All"), QStringLiteral("replace_all"),
+                                  11, QStringLiteral("#e0f2fe"));
     buttons << add_command_button(views, row, QStringLiteral("Clear"), QStringLiteral("clear_find"), 7,
                                   QStringLiteral("#fee2e2"));
     row->add_spacing(10);
-    views.find_status_label = new ElidingLabel;
-    views.find_status_label->setObjectName(QStringLiteral("find_status_label"));
-    views.find_status_label->setFont(ui_font(9, true));
+    views.find_status_label =
+        make_eliding_label(QString(), ui_font(9, true), QStringLiteral("find_status_label"));
     row->add_shrinking(views.find_status_label);
     std::reverse(buttons.begin(), buttons.end());
     row->set_give_way_order(buttons);

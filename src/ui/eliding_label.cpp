@@ -22,7 +22,8 @@ QString ElidingLabel::shown_text() const {
 
 QSize ElidingLabel::minimumSizeHint() const {
     const QMargins margins = contentsMargins();
-    const int least = fontMetrics().averageCharWidth() * LEAST_SHOWN_CHARACTERS + margins.left() + margins.right();
+    const int least =
+        fontMetrics().averageCharWidth() * LEAST_SHOWN_CHARACTERS + margins.left() + margins.right();
     return {std::min(least, sizeHint().width()), QLabel::minimumSizeHint().height()};
 }
 

@@ -93,13 +93,14 @@ void MainWindow::fit_editor_minimum() {
     for (int i = 0; i < column->count(); ++i) {
         const QLayoutItem* row = column->itemAt(i);
         if (row->widget() == pane_holder || row->isEmpty()) continue;
-        rows_height += row->hasHeightForWidth() ? row->heightForWidth(central->width()) : row->sizeHint().height();
+        rows_height +=
+            row->hasHeightForWidth() ? row->heightForWidth(central->width()) : row->sizeHint().height();
     }
     const QMargins margins = pane_holder->layout()->contentsMargins();
-    const int panes = central->height() - rows_height - margins.top() - margins.bottom() -
-                      m_views.main_pane->handleWidth();
-    const int editor = std::clamp(panes - m_views.console_frame->minimumHeight(), EDITOR_PANE_MINIMUM_HEIGHT / 2,
-                                  EDITOR_PANE_MINIMUM_HEIGHT);
+    const int panes =
+        central->height() - rows_height - margins.top() - margins.bottom() - m_views.main_pane->handleWidth();
+    const int editor = std::clamp(panes - m_views.console_frame->minimumHeight(),
+                                  EDITOR_PANE_MINIMUM_HEIGHT / 2, EDITOR_PANE_MINIMUM_HEIGHT);
     if (m_views.editor_frame->minimumHeight() != editor) m_views.editor_frame->setMinimumHeight(editor);
 }
 

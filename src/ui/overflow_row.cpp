@@ -81,7 +81,8 @@ bool OverflowRow::takes_part(const QWidget* control) const {
 }
 
 int OverflowRow::width_of(const QWidget* control, bool least) const {
-    return least && control == m_shrinking ? control->minimumSizeHint().width() : natural_size(control).width();
+    return least && control == m_shrinking ? control->minimumSizeHint().width()
+                                           : natural_size(control).width();
 }
 
 // The width of the controls that stay, at their natural widths or with the shrinking one at its least.
@@ -106,7 +107,8 @@ int OverflowRow::row_height() const {
 
 QSize OverflowRow::sizeHint() const {
     const QMargins margins = contentsMargins();
-    return {row_width({}, false) + margins.left() + margins.right(), row_height() + margins.top() + margins.bottom()};
+    return {row_width({}, false) + margins.left() + margins.right(),
+            row_height() + margins.top() + margins.bottom()};
 }
 
 QSize OverflowRow::minimumSizeHint() const {
@@ -147,7 +149,8 @@ void OverflowRow::place_controls() {
     const auto put = [&](QWidget* control, int x) {
         QSize size = natural_size(control);
         if (control == m_shrinking) size.setWidth(std::min(size.width(), width_of(control, true) + spare));
-        control->setGeometry(x, area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
+        control->setGeometry(x, area.top() + (area.height() - size.height()) / 2, size.width(),
+                             size.height());
         return size.width();
     };
     const int right_from = m_right_from < 0 ? static_cast<int>(m_slots.size()) : m_right_from;

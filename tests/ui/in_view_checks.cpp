@@ -20,7 +20,8 @@ bool is_control(const QWidget* widget) {
 
 // Inside a scroll area or a combined widget, parts are placed by their owner, and may scroll.
 bool inside_compound(const QWidget* widget, const QWidget* window) {
-    for (const QWidget* outer = widget->parentWidget(); outer && outer != window; outer = outer->parentWidget())
+    for (const QWidget* outer = widget->parentWidget(); outer && outer != window;
+         outer = outer->parentWidget())
         if (qobject_cast<const QAbstractScrollArea*>(outer) || qobject_cast<const QComboBox*>(outer) ||
             qobject_cast<const QLineEdit*>(outer))
             return true;
@@ -51,7 +52,8 @@ void expect_in_view(const QWidget* control) {
     EXPECT_TRUE(hit == control || control->isAncestorOf(hit))
         << "a click reaches " << (hit ? describe(hit).toStdString() : "nothing");
     if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
-        EXPECT_LE(button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width(), button->width() - 8);
+        EXPECT_LE(button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width(),
+                  button->width() - 8);
     } else if (const auto* label = qobject_cast<const QLabel*>(control);
                label && !qobject_cast<const ElidingLabel*>(control)) {
         if (label->wordWrap()) {
@@ -70,7 +72,8 @@ void expect_in_view(const QWidget* control) {
 void expect_window_in_view(const QWidget* window) {
     QList<const QWidget*> controls;
     for (const QWidget* widget : window->findChildren<QWidget*>())
-        if (widget->isVisible() && is_control(widget) && !widget->isWindow() && !inside_compound(widget, window))
+        if (widget->isVisible() && is_control(widget) && !widget->isWindow() &&
+            !inside_compound(widget, window))
             controls.append(widget);
     for (const QWidget* control : controls)
         expect_in_view(control);
@@ -78,6 +81,7 @@ void expect_window_in_view(const QWidget* window) {
         for (qsizetype j = i + 1; j < controls.size(); ++j)
             if (controls[i]->parentWidget() == controls[j]->parentWidget()) {
                 EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
-                    << describe(controls[i]).toStdString() << " overlaps " << describe(controls[j]).toStdString();
+                    << describe(controls[i]).toStdString() << " overlaps "
+                    << describe(controls[j]).toStdString();
             }
 }

@@ -122,11 +122,13 @@ TEST(MainWindow, RowsAndTheirTexts) {
     EXPECT_GE(v.editor_frame->minimumHeight(), 260);
     EXPECT_GE(v.console_frame->minimumHeight(), 130);
 
-    EXPECT_EQ(row_buttons(v.button_frame), (QStringList{"New", "Open ▼", "Save", "Rename", "Open Project Folder", "Select All",
-                                    "Copy Script", "Paste from AI", "AI Clipboard Tools ▼", "Clear",
-                                    "Fix Quotes", "Fix Spaces", "Check Syntax", "Day / Night"}));
-    EXPECT_EQ(row_buttons(v.console_header), (QStringList{"Open Created Files", "Copy", "Clear", "Console Colour",
-                                        "Open Build Folder", "Schedule Job", "Requirements ▼"}));
+    EXPECT_EQ(row_buttons(v.button_frame),
+              (QStringList{"New", "Open ▼", "Save", "Rename", "Open Project Folder", "Select All",
+                           "Copy Script", "Paste from AI", "AI Clipboard Tools ▼", "Clear", "Fix Quotes",
+                           "Fix Spaces", "Check Syntax", "Day / Night"}));
+    EXPECT_EQ(row_buttons(v.console_header),
+              (QStringList{"Open Created Files", "Copy", "Clear", "Console Colour", "Open Build Folder",
+                           "Schedule Job", "Requirements ▼"}));
 }
 
 TEST(MainWindow, MenusInTheirOrder) {

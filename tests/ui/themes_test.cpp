@@ -147,7 +147,9 @@ TEST(Themes, RenameProjectInTheHeaderKeepsToolkitColours) {
         const QPoint corner = button->geometry().topLeft() + QPoint(2, 2);
         const QColor background = f.views().header_frame->grab().toImage().pixelColor(corner);
         EXPECT_NE(background.name(), theme_palette(theme)[QStringLiteral("header_bg")]);
-        EXPECT_GT(std::abs(background.lightness() - button->palette().color(QPalette::ButtonText).lightness()), 100);
+        EXPECT_GT(
+            std::abs(background.lightness() - button->palette().color(QPalette::ButtonText).lightness()),
+            100);
         f.run(QStringLiteral("toggle_theme"));
     }
 }

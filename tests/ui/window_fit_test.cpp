@@ -10,12 +10,12 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -51,10 +51,10 @@ QList<QWidget*> shown_children(const QWidget* row) {
 
 // Every control the user works with in the rows above and below the editor, as now shown.
 QList<QWidget*> row_controls(const MainWindowViews& v) {
-    QList<QWidget*> controls = {v.brand_label,         v.project_label,      v.rename_header_button,
-                                v.location_button,     v.ai_source_label,    v.test_program_button,
-                                v.build_exe_button,    v.zip_package_button, v.workflow_status_label,
-                                v.status_bar,          v.editor_stats_label};
+    QList<QWidget*> controls = {v.brand_label,      v.project_label,      v.rename_header_button,
+                                v.location_button,  v.ai_source_label,    v.test_program_button,
+                                v.build_exe_button, v.zip_package_button, v.workflow_status_label,
+                                v.status_bar,       v.editor_stats_label};
     controls << shown_children(v.button_frame) << shown_children(v.console_header);
     if (v.button_frame2->isVisible()) controls << shown_children(v.button_frame2);
     return controls;
@@ -204,8 +204,8 @@ TEST(WindowFit, HeaderTextsElideInTheMiddle) {
     FitFixture f;
     f.open_at(MAIN_WINDOW_MINIMUM_SIZE);
     auto* project = static_cast<ElidingLabel*>(f.views().project_label);
-    const QString whole = "Project: report_builder   |   Location: /home/someone/" + QString("very_long_folder/").repeated(12) +
-                          "report_builder.py";
+    const QString whole = "Project: report_builder   |   Location: /home/someone/" +
+                          QString("very_long_folder/").repeated(12) + "report_builder.py";
     project->setText(whole);
     settle();
     const QString shown = project->shown_text();
@@ -216,7 +216,8 @@ TEST(WindowFit, HeaderTextsElideInTheMiddle) {
     EXPECT_EQ(project->text(), whole);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(project)->text(QAccessible::Name), whole);
 
-    QHelpEvent hover(QEvent::ToolTip, project->rect().center(), project->mapToGlobal(project->rect().center()));
+    QHelpEvent hover(QEvent::ToolTip, project->rect().center(),
+                     project->mapToGlobal(project->rect().center()));
     QCoreApplication::sendEvent(project, &hover);
     EXPECT_EQ(QToolTip::text(), whole);
     QToolTip::hideText();
@@ -236,7 +237,6 @@ TEST(WindowFit, MessageBoxesWithLongPathsFit) {
     owner.show();
     QtDialogs dialogs;
     dialogs.set_owner(&owner);
-    expect_message_box_in_view(dialogs,
-                               "/home/someone/" + QString("a_rather_long_folder_name/").repeated(10) + "project.py");
+    expect_message_box_in_view(
+        dialogs, "/home/someone/" + QString("a_rather_long_folder_name/").repeated(10) + "project.py");
 }
-
