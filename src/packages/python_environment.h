@@ -1,0 +1,33 @@
+#pragma once
+
+#include "packages/interpreter_discovery.h"
+
+#include <QString>
+#include <QStringList>
+
+// The Python environment the workbench owns: a virtual environment in its data folder, made from the
+// base interpreter that discovery finds, with the system's site-packages visible so that the
+// distribution's packages and the user's own still count. Test runs, the package check, pip and
+// PyInstaller all use its interpreter, so a package installed once is there for all of them.
+inline constexpr const char* PYTHON_ENVIRONMENT_FOLDER = "Python Environment";
+inline constexpr int ENVIRONMENT_CREATE_TIMEOUT_SECONDS = 300;
+
+// `app_data_dir`/Python Environment.
+QString python_environment_dir(const QString& app_data_dir);
+
+// The environment's own interpreter: Scripts\python.exe on Windows, bin/python elsewhere.
+QString environment_interpreter(const QString& environment_dir, OsFamily os);
+
+// Whether the environment's interpreter exists and answers "--version".
+bool environment_answers(const QString& environment_dir, const DiscoveryContext& context);
+
+struct EnvironmentOutcome {
+    bool created = false;
+    QString cause; // why it failed, in a user's words, with what Python said
+    QString fix;   // what the user can do about it
+};
+
+// Runs `base_command` -m venv --system-site-packages on `environment_dir`, replacing whatever is
+// there. A failed creation leaves no folder behind.
+EnvironmentOutcome create_python_environment(const QStringList& base_command, const QString& environment_dir,
+                                             const DiscoveryContext& context);
