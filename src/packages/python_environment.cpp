@@ -27,6 +27,20 @@ EnvironmentOutcome failed(const QString& environment_dir, const QString& cause, 
     return {false, cause, fix};
 }
 
+// Lists without importing: pkgutil reads folders with the interpreter's own module suffixes; any
+// other folder without a dot on the path would be found as a namespace package.
+constexpr char list_modules_code[] = R"py(import os, pkgutil, sys
+names = set(sys.builtin_module_names)
+names.update(m.name for m in pkgutil.iter_modules(sys.path[1:]))
+for entry in sys.path[1:]:
+    try:
+        names.update(n for n in os.listdir(entry or '.') if '.' not in n and n.isidentifier()
+                     and os.path.isdir(os.path.join(entry, n)))
+    except OSError:
+        pass
+print('\n'.join(sorted(names)))
+)py";
+
 } // namespace
 
 QString python_environment_dir(const QString& app_data_dir) {
@@ -92,4 +106,18 @@ EnvironmentOutcome create_python_environment(const QStringList& base_command, co
                      QDir::toNativeSeparators(environment_interpreter(environment_dir, context.os_family))),
             QStringLiteral("Install or repair Python 3, then try again."));
     return {true, {}, {}};
+}
+
+std::optional<QSet<QString>> importable_module_names(const QStringList& interpreter_command,
+                                                     const ChildProcessRunner& run) {
+    ChildProcessRequest request;
+    request.program = interpreter_command.first();
+    request.arguments = interpreter_command.mid(1);
+    request.arguments << QStringLiteral("-c") << QString::fromLatin1(list_modules_code);
+    request.working_dir = QDir::tempPath(); // the test run's script folder, not this program's
+    request.timeout_ms = version_check_timeout_ms * 3;
+    const ChildProcessResult result = run(request);
+    if (result.outcome != ChildOutcome::ok || result.exit_code != 0) return std::nullopt;
+    const QStringList names = result.standard_output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QSet<QString>(names.begin(), names.end());
 }

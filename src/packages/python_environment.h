@@ -2,6 +2,7 @@
 
 #include "packages/interpreter_discovery.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,3 +32,10 @@ struct EnvironmentOutcome {
 // there. A failed creation leaves no folder behind.
 EnvironmentOutcome create_python_environment(const QStringList& base_command, const QString& environment_dir,
                                              const DiscoveryContext& context);
+
+// Every top-level name the interpreter's module search can find, as Test Program's script would meet
+// it (the script's own folder aside): built-in modules, modules and packages on its path, and the
+// folders there that would import as namespace packages. Nothing is imported. Absent when the
+// interpreter does not answer.
+std::optional<QSet<QString>> importable_module_names(const QStringList& interpreter_command,
+                                                     const ChildProcessRunner& run);

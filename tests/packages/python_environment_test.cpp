@@ -56,6 +56,18 @@ TEST_F(PythonEnvironment, MadeFromTheBaseInterpreterWithTheSystemPackagesVisible
         ask_environment("import requests, os; print(os.path.dirname(requests.__file__).startswith('/usr'))"),
         "True");
     EXPECT_EQ(ask_environment("import pip; print('pip')"), "pip");
+
+    // What it can import, without importing: built-in, standard, Debian's, and a namespace folder.
+    const QString site = ask_environment("import sysconfig; print(sysconfig.get_paths()['purelib'])");
+    ASSERT_TRUE(QDir().mkpath(site + "/tessellar_namespace_probe"));
+    const std::optional<QSet<QString>> names =
+        importable_module_names({environment_interpreter(dir, context.os_family)}, run_child_process);
+    ASSERT_TRUE(names.has_value());
+    for (const char* name : {"sys", "json", "requests", "pip", "tessellar_namespace_probe"})
+        EXPECT_TRUE(names->contains(name)) << name;
+    for (const char* name : {"no_such_module_here", "site-packages"})
+        EXPECT_FALSE(names->contains(name)) << name;
+    EXPECT_FALSE(importable_module_names({home.path() + "/no/python"}, run_child_process).has_value());
 }
 
 TEST_F(PythonEnvironment, FailuresNameTheCauseAndLeaveNothingBehind) {
