@@ -1,5 +1,7 @@
 #include "operations/test_program.h"
 
+#include "packages/workbench_python.h"
+
 #include "app/ui_settings.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
@@ -31,9 +33,17 @@ QString number_or_none(int value) {
 
 TestProgram::TestProgram(Workbench& workbench, MainWindow& window, ThemeController& themes,
                          OperationTimer& timer, BackgroundOperations& operations, SyntaxCheck& syntax,
-                         ProjectFiles& files)
+                         ProjectFiles& files, WorkbenchPython& python)
     : m_workbench(workbench), m_window(window), m_themes(themes), m_timer(timer), m_operations(operations),
-      m_syntax(syntax), m_files(files) {}
+      m_syntax(syntax), m_files(files), m_python(python) {}
+
+QStringList TestProgram::runner_command(const QString& script_path) {
+    // The workbench's environment, so the run sees what pip installed; without any Python 3 to make it
+    // from, or when making it failed (the user has been told), this program runs the script itself.
+    const WorkbenchPython::Ensured python = m_python.ensure_environment();
+    if (python.outcome == WorkbenchPython::Outcome::ready) return python.command + QStringList{script_path};
+    return script_runner_command(m_workbench.mode, script_path);
+}
 
 qint64 TestProgram::run_timeout_seconds() const {
     return std::max<qint64>(0, setting_int(m_workbench.ui_settings, "run_timeout_seconds"));
@@ -71,11 +81,10 @@ void TestProgram::run_script() {
         return;
     }
 
+    const ScriptRunRequest request{runner_command(script_path), context.run_folder, run_timeout_seconds()};
     console_write(console, QStringLiteral(">>> Running script...\n"));
     m_timer.start_build_timer(QStringLiteral("Running script"));
     m_operations.set_operation_ui(true, QStringLiteral("Running script"));
-    const ScriptRunRequest request{script_runner_command(m_workbench.mode, script_path), context.run_folder,
-                                   run_timeout_seconds()};
     run_in_worker<ChildProcessResult>(
         &m_window, [request] { return run_script_child(request); },
         [this, context](const ChildProcessResult& result) { run_finished(context, result); });

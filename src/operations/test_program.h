@@ -14,6 +14,7 @@ class ProjectFiles;
 class SyntaxCheck;
 class ThemeController;
 class Workbench;
+class WorkbenchPython;
 struct ChildProcessResult;
 
 // Test Program: runs the editor's script in a hidden child process and shows what it printed, then
@@ -21,7 +22,8 @@ struct ChildProcessResult;
 class TestProgram final {
   public:
     TestProgram(Workbench& workbench, MainWindow& window, ThemeController& themes, OperationTimer& timer,
-                BackgroundOperations& operations, SyntaxCheck& syntax, ProjectFiles& files);
+                BackgroundOperations& operations, SyntaxCheck& syntax, ProjectFiles& files,
+                WorkbenchPython& python);
 
     void run_script();
     void open_created_files_folder();
@@ -47,6 +49,7 @@ class TestProgram final {
     bool passes_syntax_gate(const QString& code);
     void run_finished(const RunContext& context, const ChildProcessResult& result);
     void run_completed(const RunContext& context, const ChildProcessResult& result);
+    QStringList runner_command(const QString& script_path);
     qint64 run_timeout_seconds() const;
 
     Workbench& m_workbench;
@@ -56,4 +59,5 @@ class TestProgram final {
     BackgroundOperations& m_operations;
     SyntaxCheck& m_syntax;
     ProjectFiles& m_files;
+    WorkbenchPython& m_python;
 };

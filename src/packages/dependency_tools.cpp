@@ -3,19 +3,25 @@
 #include "app/ui_settings.h"
 #include "app/workbench.h"
 #include "editor/editor_text.h"
-#include "packages/interpreter_discovery.h"
+#include "packages/workbench_python.h"
 #include "ui/busy_indicator.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"
 
-DependencyTools::DependencyTools(Workbench& workbench, MainWindow& window, ThemeController& themes)
-    : m_workbench(workbench), m_window(window), m_themes(themes) {}
+DependencyTools::DependencyTools(Workbench& workbench, MainWindow& window, ThemeController& themes,
+                                 WorkbenchPython& python)
+    : m_workbench(workbench), m_window(window), m_themes(themes), m_python(python) {}
 
 DependencyReport DependencyTools::report_for(const ImportScan& scan) {
     PythonRuntime& python = m_workbench.python;
-    // Test Program runs scripts with the embedded runtime, so its module search is the one that counts.
-    return dependency_report(scan, standard_library_modules(python.standard_library_module_names()),
+    const QSet<QString> standard = standard_library_modules(python.standard_library_module_names());
+    // Test Program runs scripts in the workbench's environment once it has been made, so its module
+    // search is the one that counts; until then this program runs them itself.
+    if (const std::optional<QSet<QString>>& importable = m_python.importable_modules())
+        return dependency_report(
+            scan, standard, [&importable](const QString& module) { return importable->contains(module); });
+    return dependency_report(scan, standard,
                              [&python](const QString& module) { return python.module_available(module); });
 }
 
@@ -42,18 +48,6 @@ bool DependencyTools::install_missing_dependencies() {
     return install_packages_with_permission(analyze_dependencies());
 }
 
-std::optional<QStringList> DependencyTools::find_interpreter(bool& interrupted) {
-    const DiscoveryContext discovery{m_workbench.mode, m_workbench.host.os_family,
-                                     m_workbench.host.environment};
-    // Each candidate gets up to 10 s to answer, too long to hold the window still.
-    auto found = std::make_shared<std::optional<QStringList>>();
-    interrupted = !run_work_behind_busy_indicator(
-        &m_window, QLatin1String(INSTALL_QUESTION_TITLE),
-        QStringLiteral("Looking for a Python 3 installation..."),
-        [discovery, found](const BusyOutput&) { *found = find_python_interpreter(discovery); });
-    return interrupted ? std::nullopt : *found;
-}
-
 bool DependencyTools::install_packages_with_permission(const QStringList& packages) {
     Dialogs& dialogs = m_workbench.dialogs;
     const QStringList names = sorted_unique(packages);
@@ -66,15 +60,13 @@ bool DependencyTools::install_packages_with_permission(const QStringList& packag
     if (!dialogs.ask_yes_no(QLatin1String(INSTALL_QUESTION_TITLE), install_question_text(names, source)))
         return false;
 
-    bool interrupted = false;
-    const std::optional<QStringList> interpreter = find_interpreter(interrupted);
-    if (interrupted) return false;
-    if (!interpreter) {
+    // Packages go into the workbench's environment, where test runs and builds find them.
+    const WorkbenchPython::Ensured python = m_python.ensure_environment();
+    if (python.outcome == WorkbenchPython::Outcome::no_base_interpreter)
         dialogs.show_error(QLatin1String(PYTHON_NOT_FOUND_TITLE), QLatin1String(PYTHON_NOT_FOUND_TEXT));
-        return false;
-    }
+    if (python.outcome != WorkbenchPython::Outcome::ready) return false;
 
-    const QStringList command = pip_install_command(*interpreter, names, source);
+    const QStringList command = pip_install_command(python.command, names, source);
     QPlainTextEdit* console = m_window.views().output_area;
     console_write(console, install_start_text(command));
     m_themes.set_console_state(QStringLiteral("running"));
@@ -96,6 +88,7 @@ bool DependencyTools::install_packages_with_permission(const QStringList& packag
         return false;
     }
     console_write(console, install_output_text(result.standard_output, result.standard_error));
+    m_python.list_importable_modules_now();
     const bool succeeded = result.exit_code == 0;
     if (succeeded) {
         m_themes.set_console_state(QStringLiteral("success"));

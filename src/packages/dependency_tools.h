@@ -10,12 +10,14 @@
 class MainWindow;
 class ThemeController;
 class Workbench;
+class WorkbenchPython;
 
 // The editor script's imports sorted into standard, installed and missing, and pip installs of the
 // missing packages after the user agreed to them.
 class DependencyTools final {
   public:
-    DependencyTools(Workbench& workbench, MainWindow& window, ThemeController& themes);
+    DependencyTools(Workbench& workbench, MainWindow& window, ThemeController& themes,
+                    WorkbenchPython& python);
 
     // Rewrites the console with the report on the editor's script; returns the missing pip packages.
     QStringList analyze_dependencies();
@@ -33,11 +35,9 @@ class DependencyTools final {
 
   private:
     DependencyReport report_for(const ImportScan& scan);
-    // The interpreter command, looked for behind a busy indicator; absent also when the wait was cut
-    // short, which `interrupted` then tells.
-    std::optional<QStringList> find_interpreter(bool& interrupted);
 
     Workbench& m_workbench;
     MainWindow& m_window;
     ThemeController& m_themes;
+    WorkbenchPython& m_python;
 };

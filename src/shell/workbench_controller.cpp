@@ -19,8 +19,9 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
     : QObject(&window), themes(workbench, window.views()), logs(workbench), timer(window.views()),
       health(workbench, &window), editor(workbench, window), syntax(workbench, window, themes, editor),
       find(workbench, window), files(workbench, window), operations(workbench, window, themes, timer),
-      test_program(workbench, window, themes, timer, operations, syntax, files),
-      dependencies(workbench, window, themes), readiness(workbench, window, themes, files),
+      python(workbench, &window),
+      test_program(workbench, window, themes, timer, operations, syntax, files, python),
+      dependencies(workbench, window, themes, python), readiness(workbench, window, themes, files),
       workflow(*new ProjectWorkflow(workbench, window)),
       build(workbench, window, timer, operations, syntax, files, workflow),
       zip(workbench, window, themes, timer, operations, workflow), ai_source(workbench, window, editor),
@@ -92,6 +93,8 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
     components.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
     wizard.open_component_manager = [this] { components.component_manager_dialog(); };
     wizard.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
+    // The package check answers from the environment's listing once it arrives.
+    python.refresh_importable_modules();
 }
 
 // Failures are recorded for the repair package, the panel opens for syntax and run errors, and the

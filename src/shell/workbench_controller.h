@@ -14,6 +14,7 @@
 #include "operations/syntax_check.h"
 #include "operations/test_program.h"
 #include "packages/dependency_tools.h"
+#include "packages/workbench_python.h"
 #include "packaging/build_installer.h"
 #include "packaging/build_program.h"
 #include "packaging/build_readiness.h"
@@ -61,6 +62,7 @@ class WorkbenchController final : public QObject {
     FindReplace find;
     ProjectFiles files;
     BackgroundOperations operations;
+    WorkbenchPython python;
     TestProgram test_program;
     DependencyTools dependencies;
     BuildReadiness readiness;

@@ -3,6 +3,7 @@
 #include "app/ui_settings.h"
 #include "app/workbench.h"
 #include "packages/dependency_tools.h"
+#include "packages/python_environment.h"
 #include "shell/workbench_controller.h"
 #include "ui/busy_indicator.h"
 #include "ui/code_editor.h"
@@ -32,17 +33,17 @@ struct DependencyFixture : WindowFixture {
     int refreshes = 0;
     QString bin; // the stand-in's folder; it leaves its records there
 
-    // A fresh copy of the stand-in in a folder of its own, alone on PATH.
-    void put_stand_in_on_path() {
-        bin = home.path() + "/pip_bin";
+    // A fresh copy of the stand-in as the interpreter of the workbench's environment, already made.
+    void put_stand_in_as_environment() {
+        bin = python_environment_dir(AppPaths::from_home(home.path()).app_data_dir) + "/bin";
         QDir().mkpath(bin);
-        ASSERT_TRUE(QFile::copy(fixtures_dir() + "/pip_recorder/python3", bin + "/python3"));
-        home.set_search_path(bin);
+        ASSERT_TRUE(QFile::copy(fixtures_dir() + "/pip_recorder/python3", bin + "/python"));
     }
 
     void begin() {
         start();
-        tools = std::make_unique<DependencyTools>(workbench(), window(), app->controller().themes);
+        tools = std::make_unique<DependencyTools>(workbench(), window(), app->controller().themes,
+                                                  app->controller().python);
         tools->refresh_build_button_states = [this] { ++refreshes; };
     }
 
@@ -53,7 +54,7 @@ struct DependencyFixture : WindowFixture {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    // What the stand-in was started with after "python3", or empty when pip never ran.
+    // What the stand-in was started with after "python", or empty when pip never ran.
     QStringList pip_arguments() const {
         const QString text = QString::fromUtf8(TestHome::read_file(bin + "/pip_arguments.txt"));
         return text.isEmpty() ? QStringList() : text.chopped(1).split('\n');
@@ -173,7 +174,7 @@ TEST(DependencyTools, NothingToInstallAsksNothing) {
 
 TEST(DependencyTools, DeclinedQuestionRunsNothing) {
     DependencyFixture f;
-    f.put_stand_in_on_path();
+    f.put_stand_in_as_environment();
     f.begin();
     f.views().output_area->setPlainText("earlier output\n");
     f.dialogs.queue(false);
@@ -238,7 +239,7 @@ TEST(DependencyTools, PipRunsBehindALiveBusyIndicator) {
     };
     for (const auto& c : cases) {
         DependencyFixture f;
-        f.put_stand_in_on_path();
+        f.put_stand_in_as_environment();
         f.begin();
         f.set_source(c.source_setting);
         f.stand_in_file("exit_code", c.exit_code);
@@ -256,7 +257,7 @@ TEST(DependencyTools, PipRunsBehindALiveBusyIndicator) {
                                                QStringList{"beautifulsoup4", "yfinance"};
         EXPECT_EQ(f.pip_arguments(), expected_arguments) << c.name;
         EXPECT_EQ(f.console_text(), "report\n\n--- Installing Required Components ---\n" + f.bin +
-                                        "/python3 " + expected_arguments.join(' ') + "\n\n" + c.output)
+                                        "/python " + expected_arguments.join(' ') + "\n\n" + c.output)
             << c.name;
         ASSERT_EQ(f.dialogs.boxes.size(), 2) << c.name;
         EXPECT_EQ(f.dialogs.boxes[0].text, question({"beautifulsoup4", "yfinance"}, c.source_shown))
@@ -280,38 +281,28 @@ TEST(DependencyTools, PipRunsBehindALiveBusyIndicator) {
 
 TEST(DependencyTools, InstallThatCannotStartIsReported) {
     DependencyFixture f;
-    f.put_stand_in_on_path();
+    f.put_stand_in_as_environment();
+    QFile::setPermissions(f.bin + "/python", QFile::ReadOwner | QFile::WriteOwner); // cannot be started
     f.begin();
-    // The start-up health check probes the interpreter too; it must have done so before the stand-in
-    // is told to answer once and then delete itself.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            QFile log(f.workbench().log.log_file_for(QDate::currentDate()));
-            return !f.app->controller().health.running() && log.open(QIODevice::ReadOnly) &&
-                   log.readAll().contains("Startup health check");
-        },
-        15000));
-    f.stand_in_file("vanish");
     f.views().output_area->setPlainText("report\n");
     f.dialogs.queue(true);
     EXPECT_FALSE(f.tools->install_packages_with_permission({"yfinance"}));
-    const QString program = f.bin + "/python3";
-    const QString error = "[Errno 2] No such file or directory: '" + program + "'";
-    EXPECT_EQ(f.console_text(), "report\n\n--- Installing Required Components ---\n" + program +
-                                    " -m pip install --index-url https://pypi.org/simple yfinance\n\n"
-                                    "\n[Component installation failed] " +
-                                    error + "\n");
     ASSERT_EQ(f.dialogs.boxes.size(), 2);
     EXPECT_EQ(f.dialogs.boxes[1].kind, "error");
     EXPECT_EQ(f.dialogs.boxes[1].title, "Required Components");
-    EXPECT_EQ(f.dialogs.boxes[1].text, error);
+    const QString error = f.dialogs.boxes[1].text;
+    EXPECT_TRUE(error.contains("Permission denied")) << error.toStdString();
+    EXPECT_EQ(f.console_text(), "report\n\n--- Installing Required Components ---\n" + f.bin +
+                                    "/python -m pip install --index-url https://pypi.org/simple yfinance\n\n"
+                                    "\n[Component installation failed] " +
+                                    error + "\n");
     EXPECT_EQ(f.console_colour(), f.state_colour("error"));
     EXPECT_EQ(f.refreshes, 0);
 }
 
 TEST(DependencyTools, InstallMissingAnalysesFirst) {
     DependencyFixture f;
-    f.put_stand_in_on_path();
+    f.put_stand_in_as_environment();
     f.begin();
     f.set_source("");
     f.set_code("import json\nimport yfinance\n");

@@ -29,6 +29,7 @@ struct WorkflowFixture : WindowFixture {
 
     explicit WorkflowFixture(const QByteArray& script = "print('hello from the project')\n") {
         home.set_search_path(fixtures_dir() + "/toolchain/bin");
+        use_as_environment(fixtures_dir() + "/toolchain/bin/python3");
         start();
         project = QDir(projects.path()).filePath("Sales Report.py");
         QFile file(project);
@@ -76,6 +77,7 @@ TEST(ProjectWorkflow, CardsBeforeTheFirstRefreshRefuseInTheirActions) {
 TEST(ProjectWorkflow, UnsavedScriptPassesStepOneButCannotBuild) {
     WindowFixture f;
     f.home.set_search_path(fixtures_dir() + "/toolchain/bin");
+    f.use_as_environment(fixtures_dir() + "/toolchain/bin/python3");
     f.start();
     f.views().text_area->setPlainText("print(1)\n");
     QTest::mouseClick(f.views().test_program_button, Qt::LeftButton);

@@ -1,5 +1,6 @@
 #include "ui/window_fixture.h"
 
+#include "packages/python_environment.h"
 #include "shell/tessellar_application.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 #include <QTest>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -30,6 +33,17 @@ RunningWorkbench& WindowFixture::start() {
     if (!QTest::qWaitForWindowActive(&app->window()))
         ADD_FAILURE() << "the main window did not become active";
     return *app;
+}
+
+void WindowFixture::use_as_environment(const QString& interpreter) const {
+    const QString made = environment_interpreter(
+        python_environment_dir(AppPaths::from_home(home.path()).app_data_dir), OsFamily::linux_other);
+    QDir().mkpath(QFileInfo(made).absolutePath());
+    QFile script(made);
+    if (!script.open(QIODevice::WriteOnly)) ADD_FAILURE() << "cannot write " << made.toStdString();
+    script.write("#!/bin/sh\nexec \"" + interpreter.toUtf8() + "\" \"$@\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QString WindowFixture::console_text() const {

@@ -25,6 +25,8 @@ struct WindowFixture {
     explicit WindowFixture(bool with_assets = true) : m_assets(with_assets) { home.set_search_path({}); }
 
     RunningWorkbench& start();
+    // Stands `interpreter` in as the workbench's Python environment, as if it had been made already.
+    void use_as_environment(const QString& interpreter) const;
 
     Workbench& workbench() { return app->workbench(); }
     MainWindow& window() { return app->window(); }
