@@ -46,16 +46,23 @@ WorkbenchPython::Ensured WorkbenchPython::ensure_environment() {
                              "same Python.\n\nIt will now be created in:\n%1\n\nThis takes a few seconds and "
                              "is done once.")
                   .arg(native(environment_dir()));
-    return make_environment(announcement);
+    return make_environment(announcement, false);
 }
 
 WorkbenchPython::Ensured WorkbenchPython::recreate_environment() {
-    return make_environment(QStringLiteral("Tessellar's Python environment will now be made again in:\n%1\n\n"
-                                           "Packages installed into it need to be installed again.")
-                                .arg(native(environment_dir())));
+    const Ensured made = make_environment(
+        QStringLiteral("Make Tessellar's Python environment again?\n\n%1\n\nPackages installed into it will "
+                       "need to be installed again.")
+            .arg(native(environment_dir())),
+        true);
+    if (made.outcome == Outcome::ready)
+        m_workbench.dialogs.show_information(
+            QLatin1String(PYTHON_ENVIRONMENT_TITLE),
+            QStringLiteral("Tessellar's Python environment is ready:\n%1").arg(native(environment_dir())));
+    return made;
 }
 
-WorkbenchPython::Ensured WorkbenchPython::make_environment(const QString& announcement) {
+WorkbenchPython::Ensured WorkbenchPython::make_environment(const QString& announcement, bool ask) {
     const DiscoveryContext context = discovery_context();
     const QString dir = environment_dir();
     const QString title = QLatin1String(PYTHON_ENVIRONMENT_TITLE);
@@ -66,7 +73,10 @@ WorkbenchPython::Ensured WorkbenchPython::make_environment(const QString& announ
         [context](const BusyOutput&) { return find_python_interpreter(context); }, std::nullopt);
     if (!base) return {Outcome::no_base_interpreter, {}};
 
-    m_workbench.dialogs.show_information(title, announcement);
+    if (!ask)
+        m_workbench.dialogs.show_information(title, announcement);
+    else if (!m_workbench.dialogs.ask_yes_no(title, announcement))
+        return {Outcome::declined, {}};
     const EnvironmentOutcome created = run_behind_busy_indicator<EnvironmentOutcome>(
         m_window, title, QStringLiteral("Creating Tessellar's Python environment..."),
         [context, dir, base = *base](const BusyOutput&) {

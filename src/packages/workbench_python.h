@@ -24,7 +24,7 @@ class WorkbenchPython final : public QObject {
     // The environment's interpreter command once the environment has been made; nothing is run.
     std::optional<QStringList> made_interpreter() const;
 
-    enum class Outcome { ready, no_base_interpreter, failed };
+    enum class Outcome { ready, no_base_interpreter, failed, declined };
     struct Ensured {
         Outcome outcome = Outcome::failed;
         QStringList command; // the environment's interpreter command when ready
@@ -33,7 +33,8 @@ class WorkbenchPython final : public QObject {
     // indicator. A failure is logged and shown with its cause and fix; without any base interpreter
     // nothing is shown, and the caller decides.
     Ensured ensure_environment();
-    // Makes it anew from the base interpreter, whatever state it is in.
+    // Makes it anew from the base interpreter, whatever state it is in, when the user agrees; says when
+    // it is ready. Without any base interpreter nothing is shown.
     Ensured recreate_environment();
 
     // What the environment can import, as last listed; absent until a listing arrived.
@@ -45,7 +46,8 @@ class WorkbenchPython final : public QObject {
 
   private:
     DiscoveryContext discovery_context() const;
-    Ensured make_environment(const QString& announcement);
+    // Tells the user, or asks when `ask` is set, then makes the environment.
+    Ensured make_environment(const QString& announcement, bool ask);
 
     Workbench& m_workbench;
     QWidget* m_window;

@@ -3,6 +3,8 @@
 #include "app/ui_settings.h"
 #include "app/workbench.h"
 #include "operations/background_operations.h"
+#include "packages/dependency_analysis.h"
+#include "packages/workbench_python.h"
 #include "platform/failure.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
@@ -268,8 +270,9 @@ bool save_settings_or_report(Workbench& workbench) {
 }
 
 SettingsCommands::SettingsCommands(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                                   BackgroundOperations& operations)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_operations(operations) {}
+                                   BackgroundOperations& operations, WorkbenchPython& python)
+    : m_workbench(workbench), m_window(window), m_themes(themes), m_operations(operations), m_python(python) {
+}
 
 void SettingsCommands::settings_dialog() {
     const Json& settings = m_workbench.ui_settings;
@@ -350,6 +353,11 @@ void SettingsCommands::settings_dialog() {
     QPushButton* history_button = plain_button(QStringLiteral("View Build History"),
                                                QStringLiteral("view_build_history"), build->parentWidget());
     build->addWidget(history_button, 0, Qt::AlignLeft);
+    // Test runs, packages and builds share this environment; making it again is the cure for a broken one.
+    QPushButton* recreate_button =
+        plain_button(QStringLiteral("Recreate Python Environment"),
+                     QStringLiteral("recreate_python_environment"), build->parentWidget());
+    build->addWidget(recreate_button, 0, Qt::AlignLeft);
     build->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
@@ -365,6 +373,11 @@ void SettingsCommands::settings_dialog() {
     HistoryWindows history_windows(&m_window, &dialog);
     QObject::connect(history_button, &QPushButton::clicked, &dialog,
                      [&] { history_windows.open([this] { m_operations.show_build_history_dialog(); }); });
+    QObject::connect(recreate_button, &QPushButton::clicked, &dialog, [this] {
+        if (m_python.recreate_environment().outcome == WorkbenchPython::Outcome::no_base_interpreter)
+            m_workbench.dialogs.show_error(QLatin1String(PYTHON_NOT_FOUND_TITLE),
+                                           QLatin1String(PYTHON_NOT_FOUND_TEXT));
+    });
     QObject::connect(cancel_button, &QPushButton::clicked, &dialog, &QDialog::reject);
     QObject::connect(save_button, &QPushButton::clicked, &dialog, [&] {
         const std::optional<qint64> timeout = whole_number_in(timeout_field->text());

@@ -8,12 +8,13 @@ class BackgroundOperations;
 class MainWindow;
 class ThemeController;
 class Workbench;
+class WorkbenchPython;
 
 // Settings > Open Settings and Console Colours: edits the stored settings in a modal dialog.
 class SettingsCommands final {
   public:
     SettingsCommands(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                     BackgroundOperations& operations);
+                     BackgroundOperations& operations, WorkbenchPython& python);
 
     // Returns when the dialog is closed, saved or not.
     void settings_dialog();
@@ -23,6 +24,7 @@ class SettingsCommands final {
     MainWindow& m_window;
     ThemeController& m_themes;
     BackgroundOperations& m_operations;
+    WorkbenchPython& m_python;
 };
 
 // Writes the settings file; a failure is logged and shown in a "Save Settings" box, and false returned

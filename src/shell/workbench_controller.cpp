@@ -31,8 +31,9 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
       installer(workbench, window, timer, operations, syntax, build, zip, readiness, workflow,
                 [](const QString& folder) { return write_release_documents(folder); }),
       scheduler(workbench, window, themes, files), help(workbench, window, themes, files, readiness, build),
-      settings(workbench, window, themes, operations), components(workbench, window, readiness, dependencies),
-      wizard(workbench, window, themes, readiness), m_workbench(workbench), m_window(window) {
+      settings(workbench, window, themes, operations, python),
+      components(workbench, window, readiness, dependencies), wizard(workbench, window, themes, readiness),
+      m_workbench(workbench), m_window(window) {
     editor.set_project_dirty = [this] { files.set_project_dirty(true); };
     const auto reset_timer = [this] { timer.reset_operation_timer(QStringLiteral("Ready")); };
     editor.reset_operation_timer = reset_timer;

@@ -5,6 +5,7 @@
 #include "app/json_file_form.h"
 #include "app/ui_settings.h"
 #include "app/workbench.h"
+#include "packages/python_environment.h"
 #include "settings/settings_dialog.h"
 
 #include <QAbstractSpinBox>
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -391,3 +393,40 @@ TEST(SettingsNumbers, WholeNumberOfAField) {
 }
 
 } // namespace
+
+// "Recreate Python Environment" asks first, then makes the environment anew from the Python 3 on PATH;
+// declined, it leaves the environment as it is; without any Python 3 it says so.
+TEST(SettingsDialog, RecreatePythonEnvironment) {
+    if (!QFileInfo::exists("/usr/bin/python3")) GTEST_SKIP() << "the stand-in wraps Debian's Python";
+    const struct {
+        const char* name;
+        bool python_on_path;
+        bool agree;
+        QStringList titles;
+        bool remade;
+    } cases[] = {
+        {"declined", true, false, {"Python Environment"}, false},
+        {"agreed", true, true, {"Python Environment", "Python Environment"}, true},
+        {"no Python", false, false, {"Python not found"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowFixture f;
+        if (c.python_on_path) f.home.set_search_path(fixtures_dir() + "/toolchain/bin");
+        const QString environment = python_environment_dir(AppPaths::from_home(f.home.path()).app_data_dir);
+        const QString marker =
+            f.home.write_file(QDir(f.home.path()).relativeFilePath(environment) + "/marker", "x");
+        f.start();
+        if (c.python_on_path) f.dialogs.queue(c.agree);
+        EXPECT_TRUE(with_settings_dialog(f, [&](QDialog* dialog) {
+            press(dialog, "recreate_python_environment");
+            press(dialog, "cancel_settings");
+        }));
+        QStringList titles;
+        for (const auto& box : f.dialogs.boxes)
+            titles << box.title;
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(QFileInfo::exists(marker), !c.remade);
+        EXPECT_EQ(QFileInfo::exists(environment + "/bin/python"), c.remade);
+    }
+}
