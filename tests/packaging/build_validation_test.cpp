@@ -64,7 +64,7 @@ TEST(BuildCommandLine, OneArgumentPerItem) {
     input.name = "My Report _final";
     input.dist = "/b/My Report _final/dist";
     input.work = "/b/My Report _final/build";
-    input.specpath = "/b/My Report _final/spec";
+    input.specpath = "/b/My Report _final/pyinstaller";
     input.assets_dir = assets.path();
     input.os = OsFamily::windows;
     input.project_file = "/home/u/My Report (final).py";
@@ -82,7 +82,7 @@ TEST(BuildCommandLine, OneArgumentPerItem) {
                                "--workpath",
                                "/b/My Report _final/build",
                                "--specpath",
-                               "/b/My Report _final/spec"};
+                               "/b/My Report _final/pyinstaller"};
     EXPECT_EQ(build_command_line(input), plain + QStringList{"/home/u/My Report (final).py"});
 
     input.windowed = true;
