@@ -1,5 +1,6 @@
 #include "packages/interpreter_discovery.h"
 
+#include "app/workbench.h"
 #include "platform/executable_search.h"
 
 #include <QFileInfo>
@@ -55,6 +56,10 @@ bool answers_version(const DiscoveryContext& context, const QStringList& command
 }
 
 } // namespace
+
+DiscoveryContext workbench_discovery_context(const Workbench& workbench) {
+    return DiscoveryContext{workbench.mode, workbench.host.os_family, workbench.host.environment};
+}
 
 QStringList interpreter_command_for(const QString& interpreter_path) {
     QStringList command{interpreter_path};

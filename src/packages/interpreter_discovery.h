@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class Workbench;
+
 using ChildProcessRunner = std::function<ChildProcessResult(const ChildProcessRequest&)>;
 
 struct DiscoveryContext {
@@ -18,6 +20,9 @@ struct DiscoveryContext {
     QProcessEnvironment environment; // PATH and PATHEXT are read from here
     ChildProcessRunner run = run_child_process;
 };
+
+// Discovery as the running workbench sees it: its run mode, operating system and environment.
+DiscoveryContext workbench_discovery_context(const Workbench& workbench);
 
 // The interpreter's path, followed by "-3" when its file name is "py" or "py.exe" in any case.
 QStringList interpreter_command_for(const QString& interpreter_path);

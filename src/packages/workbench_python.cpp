@@ -29,10 +29,6 @@ std::optional<QStringList> WorkbenchPython::made_interpreter() const {
     return QStringList{interpreter};
 }
 
-DiscoveryContext WorkbenchPython::discovery_context() const {
-    return DiscoveryContext{m_workbench.mode, m_workbench.host.os_family, m_workbench.host.environment};
-}
-
 WorkbenchPython::Ensured WorkbenchPython::ensure_environment() {
     if (const std::optional<QStringList> made = made_interpreter()) return {Outcome::ready, *made};
     const QString announcement =
@@ -62,7 +58,7 @@ WorkbenchPython::Ensured WorkbenchPython::recreate_environment() {
 }
 
 WorkbenchPython::Ensured WorkbenchPython::make_environment(const QString& announcement, bool ask) {
-    const DiscoveryContext context = discovery_context();
+    const DiscoveryContext context = workbench_discovery_context(m_workbench);
     const QString dir = environment_dir();
     const QString title = QLatin1String(PYTHON_ENVIRONMENT_TITLE);
     // Discovery gives each candidate seconds to answer, and creating takes longer: both run behind the
@@ -96,9 +92,8 @@ WorkbenchPython::Ensured WorkbenchPython::make_environment(const QString& announ
 void WorkbenchPython::refresh_importable_modules() {
     const std::optional<QStringList> interpreter = made_interpreter();
     if (!interpreter) return;
-    const ChildProcessRunner run = discovery_context().run;
     run_in_worker<std::optional<QSet<QString>>>(
-        this, [command = *interpreter, run] { return importable_module_names(command, run); },
+        this, [command = *interpreter] { return importable_module_names(command, run_child_process); },
         [this](std::optional<QSet<QString>> names) {
             if (names) m_modules = std::move(names);
         });
@@ -107,11 +102,12 @@ void WorkbenchPython::refresh_importable_modules() {
 void WorkbenchPython::list_importable_modules_now() {
     const std::optional<QStringList> interpreter = made_interpreter();
     if (!interpreter) return;
-    const ChildProcessRunner run = discovery_context().run;
     std::optional<QSet<QString>> names = run_behind_busy_indicator<std::optional<QSet<QString>>>(
         m_window, QLatin1String(PYTHON_ENVIRONMENT_TITLE),
         QStringLiteral("Reading what the Python environment holds..."),
-        [command = *interpreter, run](const BusyOutput&) { return importable_module_names(command, run); },
+        [command = *interpreter](const BusyOutput&) {
+            return importable_module_names(command, run_child_process);
+        },
         std::nullopt);
     if (names) m_modules = std::move(names);
 }

@@ -45,7 +45,6 @@ class WorkbenchPython final : public QObject {
     void list_importable_modules_now();
 
   private:
-    DiscoveryContext discovery_context() const;
     // Tells the user, or asks when `ask` is set, then makes the environment.
     Ensured make_environment(const QString& announcement, bool ask);
 

@@ -70,9 +70,7 @@ BuildReadiness::BuildReadiness(Workbench& workbench, MainWindow& window, ThemeCo
 
 EnvironmentContext BuildReadiness::environment_context() const {
     EnvironmentContext context;
-    context.discovery.mode = m_workbench.mode;
-    context.discovery.os_family = m_workbench.host.os_family;
-    context.discovery.environment = m_workbench.host.environment;
+    context.discovery = workbench_discovery_context(m_workbench);
     context.current_file = m_workbench.current_file;
     context.project_folder = m_files.current_project_folder();
     context.home_dir = m_workbench.host.home_dir;

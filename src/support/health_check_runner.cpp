@@ -26,8 +26,7 @@ void HealthCheckRunner::startup_health_summary(bool show_dialog, Done done) {
     }
 
     const AppPaths paths = m_workbench.paths;
-    const DiscoveryContext discovery{m_workbench.mode, m_workbench.host.os_family,
-                                     m_workbench.host.environment};
+    const DiscoveryContext discovery = workbench_discovery_context(m_workbench);
     run_in_worker<HealthReport>(
         this,
         [paths, discovery] {

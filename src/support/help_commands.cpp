@@ -57,10 +57,7 @@ QDateTime HelpCommands::now() const {
 QString HelpCommands::support_snapshot_text() {
     const EnvironmentReport report = m_readiness.collect_environment_report(QStringLiteral("general"));
     // The interpreter probe starts child processes too, so it also waits on a worker.
-    DiscoveryContext discovery;
-    discovery.mode = m_workbench.mode;
-    discovery.os_family = m_workbench.host.os_family;
-    discovery.environment = m_workbench.host.environment;
+    const DiscoveryContext discovery = workbench_discovery_context(m_workbench);
     const std::optional<QStringList> interpreter = run_behind_busy_indicator<std::optional<QStringList>>(
         &m_window, QStringLiteral("Support Snapshot"), QStringLiteral("Looking for Python..."),
         [discovery](const BusyOutput&) { return find_python_interpreter(discovery); }, std::nullopt);
