@@ -353,7 +353,8 @@ void SettingsCommands::settings_dialog() {
     QPushButton* history_button = plain_button(QStringLiteral("View Build History"),
                                                QStringLiteral("view_build_history"), build->parentWidget());
     build->addWidget(history_button, 0, Qt::AlignLeft);
-    // Test runs, packages and builds share this environment; making it again is the cure for a broken one.
+    build->addSpacing(6);
+    // Test runs and packages share this environment; making it again is the cure for a broken one.
     QPushButton* recreate_button =
         plain_button(QStringLiteral("Recreate Python Environment"),
                      QStringLiteral("recreate_python_environment"), build->parentWidget());
