@@ -44,8 +44,8 @@ QStringList DependencyTools::missing_packages_among(const QStringList& imports) 
     return report_for(ImportScan{imports, {}}).missing_packages;
 }
 
-bool DependencyTools::install_missing_dependencies() {
-    return install_packages_with_permission(analyze_dependencies());
+bool DependencyTools::install_missing_dependencies(const QStringList& also) {
+    return install_packages_with_permission(analyze_dependencies() + also);
 }
 
 bool DependencyTools::install_packages_with_permission(const QStringList& packages) {

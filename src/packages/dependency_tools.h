@@ -25,8 +25,8 @@ class DependencyTools final {
     QStringList missing_packages();
     // The missing pip packages among imports already scanned.
     QStringList missing_packages_among(const QStringList& imports);
-    // Analyses, then offers to install what is missing.
-    bool install_missing_dependencies();
+    // Analyses, then offers to install what is missing, together with `also`.
+    bool install_missing_dependencies(const QStringList& also = {});
     // Asks, installs with pip and reports. True when nothing was missing or pip succeeded.
     bool install_packages_with_permission(const QStringList& packages);
 

@@ -1,6 +1,7 @@
 #include "packages/interpreter_discovery.h"
 
 #include "app/workbench.h"
+#include "packages/python_environment.h"
 #include "platform/executable_search.h"
 
 #include <QFileInfo>
@@ -29,7 +30,7 @@ bool is_own_executable(const QString& path, const RunMode& mode) {
 }
 
 QStringList candidates_for(const DiscoveryContext& context) {
-    QStringList candidates;
+    QStringList candidates{context.environment_interpreter};
     if (!context.mode.packaged) {
         candidates.append(context.mode.companion_base_interpreter);
         candidates.append(context.mode.companion_interpreter);
@@ -58,7 +59,17 @@ bool answers_version(const DiscoveryContext& context, const QStringList& command
 } // namespace
 
 DiscoveryContext workbench_discovery_context(const Workbench& workbench) {
-    return DiscoveryContext{workbench.mode, workbench.host.os_family, workbench.host.environment};
+    DiscoveryContext context{workbench.mode, workbench.host.os_family, workbench.host.environment,
+                             run_child_process, QString()};
+    const QString interpreter = environment_interpreter(python_environment_dir(workbench.paths.app_data_dir),
+                                                        workbench.host.os_family);
+    if (QFileInfo(interpreter).isFile()) context.environment_interpreter = interpreter;
+    return context;
+}
+
+bool is_environment_command(const DiscoveryContext& context, const QStringList& command) {
+    return !context.environment_interpreter.isEmpty() &&
+           command == QStringList{context.environment_interpreter};
 }
 
 QStringList interpreter_command_for(const QString& interpreter_path) {

@@ -19,10 +19,17 @@ struct DiscoveryContext {
     OsFamily os_family = host_os_family();
     QProcessEnvironment environment; // PATH and PATHEXT are read from here
     ChildProcessRunner run = run_child_process;
+    // The interpreter of the workbench's own Python environment, tried before every other candidate;
+    // empty while the environment has not been made.
+    QString environment_interpreter;
 };
 
-// Discovery as the running workbench sees it: its run mode, operating system and environment.
+// Discovery as the running workbench sees it: its run mode, operating system and environment, and
+// its own Python environment first once that has been made.
 DiscoveryContext workbench_discovery_context(const Workbench& workbench);
+
+// Whether `command` is the workbench's own environment's interpreter.
+bool is_environment_command(const DiscoveryContext& context, const QStringList& command);
 
 // The interpreter's path, followed by "-3" when its file name is "py" or "py.exe" in any case.
 QStringList interpreter_command_for(const QString& interpreter_path);

@@ -38,7 +38,8 @@ WorkbenchPython::Ensured WorkbenchPython::ensure_environment() {
                              "installed into it need to be installed again.")
                   .arg(native(environment_dir()))
             : QStringLiteral("Tessellar keeps a Python environment of its own, so that your scripts are "
-                             "tested and their packages installed with one and the same Python.\n\nIt will "
+                             "tested, their packages installed and their programs built with one and the "
+                             "same Python.\n\nIt will "
                              "now be created in:\n%1\n\nThis takes a few seconds and is done once.")
                   .arg(native(environment_dir()));
     return make_environment(announcement, false);
@@ -58,7 +59,8 @@ WorkbenchPython::Ensured WorkbenchPython::recreate_environment() {
 }
 
 WorkbenchPython::Ensured WorkbenchPython::make_environment(const QString& announcement, bool ask) {
-    const DiscoveryContext context = workbench_discovery_context(m_workbench);
+    DiscoveryContext context = workbench_discovery_context(m_workbench);
+    context.environment_interpreter.clear(); // the environment is made from a base interpreter
     const QString dir = environment_dir();
     const QString title = QLatin1String(PYTHON_ENVIRONMENT_TITLE);
     // Discovery gives each candidate seconds to answer, and creating takes longer: both run behind the

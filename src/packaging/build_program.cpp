@@ -85,6 +85,8 @@ void BuildProgram::build_exe(std::optional<bool> windowed) {
     }
     if (m_operations.refuse_while_running()) return;
     if (!ensure_script_saved_for_build()) return;
+    // The build runs the environment's PyInstaller, so every check below looks at that environment.
+    if (ensure_python_environment && !ensure_python_environment()) return;
     if (!m_workflow.guided_requirements_check(QStringLiteral("build_exe"))) return;
     if (!m_syntax.editor_syntax_ok(true)) return;
     if (!missing_packages_resolved()) return;

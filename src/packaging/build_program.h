@@ -35,6 +35,8 @@ class BuildProgram final {
     void show_build_failure_panel(const QString& error_text, std::optional<int> return_code);
 
     // Hooks filled by the parts that own them.
+    // Makes the workbench's Python environment when it is missing; false when making it failed.
+    std::function<bool()> ensure_python_environment;
     std::function<QStringList()> analyze_dependencies;
     std::function<bool()> install_missing_dependencies;
     std::function<bool(const QString& kind)> build_readiness_passed;

@@ -209,8 +209,11 @@ ReadinessAnswer BuildReadiness::show_build_readiness(const QString& kind, bool r
 
     QObject::connect(export_button, &QPushButton::clicked, &window,
                      [this, report] { export_environment_report(report); });
-    QObject::connect(install_button, &QPushButton::clicked, &window, [this] {
-        if (install_missing_dependencies) install_missing_dependencies();
+    QObject::connect(install_button, &QPushButton::clicked, &window, [this, report] {
+        if (!install_missing_dependencies) return;
+        install_missing_dependencies(report.pyinstaller_installable()
+                                         ? QStringList{QLatin1String(PYINSTALLER_PACKAGE)}
+                                         : QStringList());
     });
     QObject::connect(website_button, &QPushButton::clicked, &window,
                      [this] { m_workbench.shell.open_url(INNO_SETUP_INFO_URL); });

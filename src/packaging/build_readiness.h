@@ -28,7 +28,8 @@ class BuildReadiness final {
 
     // Hooks filled by the dependency tools; each is called only when set, on the GUI thread.
     std::function<QStringList()> missing_packages;
-    std::function<void()> install_missing_dependencies;
+    // Offers the script's missing packages and `also` for installation.
+    std::function<void(const QStringList& also)> install_missing_dependencies;
 
     // Probes the tools behind a modal busy indicator, so the window keeps painting, and returns
     // the fresh report.

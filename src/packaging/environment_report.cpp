@@ -21,6 +21,14 @@ QString pass_or_fail(bool passed) {
     return passed ? pass : fail;
 }
 
+// How a fix names the interpreter: the workbench's environment by its quoted path, so a command typed
+// in a terminal reaches the Python the workbench uses; any other as the Python on PATH.
+QString python_in_fix(const DiscoveryContext& discovery, const std::optional<QStringList>& interpreter) {
+    if (interpreter && is_environment_command(discovery, *interpreter))
+        return QLatin1Char('"') + QDir::toNativeSeparators(interpreter->first()) + QLatin1Char('"');
+    return QStringLiteral("python");
+}
+
 CheckRecord python_check(const DiscoveryContext& discovery, const std::optional<QStringList>& interpreter) {
     const QString fix = QStringLiteral("Install Python 3 and enable Add Python to PATH.");
     if (!interpreter)
@@ -28,7 +36,11 @@ CheckRecord python_check(const DiscoveryContext& discovery, const std::optional<
                 fix};
     const ToolProbe probe =
         command_version(discovery, *interpreter + QStringList{QStringLiteral("--version")});
-    return {QStringLiteral("Python 3"), pass_or_fail(probe.ok), probe.text, fix};
+    const QString detail = probe.ok && is_environment_command(discovery, *interpreter)
+                               ? QStringLiteral("%1 in Tessellar's Python environment: %2")
+                                     .arg(probe.text, QDir::toNativeSeparators(interpreter->first()))
+                               : probe.text;
+    return {QStringLiteral("Python 3"), pass_or_fail(probe.ok), detail, fix};
 }
 
 CheckRecord pip_check(const DiscoveryContext& discovery, const std::optional<QStringList>& interpreter) {
@@ -39,13 +51,16 @@ CheckRecord pip_check(const DiscoveryContext& discovery, const std::optional<QSt
         command_version(discovery, *interpreter + QStringList{QStringLiteral("-m"), QStringLiteral("pip"),
                                                               QStringLiteral("--version")});
     return {QStringLiteral("pip"), pass_or_fail(probe.ok), probe.text,
-            QStringLiteral("Repair pip with: python -m ensurepip --upgrade")};
+            QStringLiteral("Repair pip with: %1 -m ensurepip --upgrade")
+                .arg(python_in_fix(discovery, interpreter))};
 }
 
-CheckRecord pyinstaller_check(const DiscoveryContext& discovery) {
-    const PyInstallerStatus status = pyinstaller_available(discovery);
+CheckRecord pyinstaller_check(const DiscoveryContext& discovery,
+                              const std::optional<QStringList>& interpreter) {
+    const PyInstallerStatus status = pyinstaller_status(discovery, interpreter);
     return {QStringLiteral("PyInstaller"), pass_or_fail(status.available), status.detail,
-            QStringLiteral("Install with: python -m pip install pyinstaller")};
+            QStringLiteral("Install with: %1 -m pip install pyinstaller")
+                .arg(python_in_fix(discovery, interpreter))};
 }
 
 CheckRecord inno_setup_check(const DiscoveryContext& discovery) {
@@ -138,6 +153,16 @@ bool EnvironmentReport::has_failed_check() const {
                        [](const CheckRecord& check) { return check.status == fail; });
 }
 
+bool EnvironmentReport::pyinstaller_installable() const {
+    const auto status_of = [this](const QString& name) {
+        for (const CheckRecord& check : checks)
+            if (check.name == name) return check.status;
+        return QString();
+    };
+    return status_of(QStringLiteral("PyInstaller")) == fail &&
+           status_of(QStringLiteral("Python 3")) == pass && status_of(QStringLiteral("pip")) == pass;
+}
+
 FreeSpace measure_free_space(const QString& folder) {
     const QStorageInfo volume(folder);
     if (!volume.isValid() || !volume.isReady())
@@ -160,7 +185,7 @@ EnvironmentReport collect_environment_report(const EnvironmentContext& context, 
     const std::optional<QStringList> interpreter = find_python_interpreter(context.discovery);
     report.checks.append(python_check(context.discovery, interpreter));
     report.checks.append(pip_check(context.discovery, interpreter));
-    if (builds) report.checks.append(pyinstaller_check(context.discovery));
+    if (builds) report.checks.append(pyinstaller_check(context.discovery, interpreter));
     if (kind == QLatin1String("build_installer")) report.checks.append(inno_setup_check(context.discovery));
     report.checks.append(project_saved_check(context.current_file));
     report.checks.append(folder_writable_check(context.project_folder));

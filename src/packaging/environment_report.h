@@ -31,7 +31,11 @@ struct EnvironmentReport {
     QList<CheckRecord> checks;
 
     bool has_failed_check() const;
+    // A working Python and pip without PyInstaller: pip can install it there.
+    bool pyinstaller_installable() const;
 };
+
+inline constexpr char PYINSTALLER_PACKAGE[] = "pyinstaller";
 
 // The free space of a folder's volume in bytes, or why it could not be measured.
 struct FreeSpace {

@@ -38,10 +38,16 @@ std::optional<QStringList> find_pyinstaller_command(const DiscoveryContext& cont
 }
 
 PyInstallerStatus pyinstaller_available(const DiscoveryContext& context) {
-    std::optional<QStringList> command = find_pyinstaller_command(context);
-    if (!command) return {false, no_interpreter_detail};
-    command->append(QStringLiteral("--version"));
-    const ToolProbe probe = run_probe(context, *command, VERSION_PROBE_TIMEOUT_SECONDS);
+    return pyinstaller_status(context, find_python_interpreter(context));
+}
+
+PyInstallerStatus pyinstaller_status(const DiscoveryContext& context,
+                                     const std::optional<QStringList>& interpreter) {
+    if (!interpreter) return {false, no_interpreter_detail};
+    const QStringList command =
+        *interpreter +
+        QStringList{QStringLiteral("-m"), QStringLiteral("PyInstaller"), QStringLiteral("--version")};
+    const ToolProbe probe = run_probe(context, command, VERSION_PROBE_TIMEOUT_SECONDS);
     return {probe.ok, probe.text};
 }
 

@@ -30,6 +30,9 @@ std::optional<QStringList> find_pyinstaller_command(const DiscoveryContext& cont
 
 // Asks PyInstaller for its version through the separate interpreter. Never throws.
 PyInstallerStatus pyinstaller_available(const DiscoveryContext& context);
+// The same, through an interpreter already found (absent: none was).
+PyInstallerStatus pyinstaller_status(const DiscoveryContext& context,
+                                     const std::optional<QStringList>& interpreter);
 
 // Runs `command` (program, then its arguments) hidden, within the time-out. Never throws.
 ToolProbe command_version(const DiscoveryContext& context, const QStringList& command,

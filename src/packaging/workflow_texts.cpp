@@ -56,5 +56,6 @@ QStringList missing_packages_of(const EnvironmentReport& report) {
             if (!name.isEmpty()) packages << name;
         }
     }
+    if (report.pyinstaller_installable()) packages << QLatin1String(PYINSTALLER_PACKAGE);
     return packages;
 }

@@ -10,5 +10,6 @@
 QString build_card_hover_text(bool test_passed, bool requirements);
 QString zip_card_hover_text(bool build_passed, bool requirements, bool exe_current);
 QString workflow_status_text(bool test_passed, bool build_passed, bool zip_passed);
-// The package names of a failed "Required Python packages" check ("Missing: a, b"), in order.
+// The package names of a failed "Required Python packages" check ("Missing: a, b"), in order, then
+// PyInstaller's when the report could install it.
 QStringList missing_packages_of(const EnvironmentReport& report);

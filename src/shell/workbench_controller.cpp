@@ -71,7 +71,12 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
         return dependencies.install_packages_with_permission(packages);
     };
     readiness.missing_packages = [this] { return dependencies.missing_packages(); };
-    readiness.install_missing_dependencies = [this] { dependencies.install_missing_dependencies(); };
+    readiness.install_missing_dependencies = [this](const QStringList& also) {
+        dependencies.install_missing_dependencies(also);
+    };
+    build.ensure_python_environment = [this] {
+        return python.ensure_environment().outcome != WorkbenchPython::Outcome::failed;
+    };
     build.analyze_dependencies = [this] { return dependencies.analyze_dependencies(); };
     build.install_missing_dependencies = [this] { return dependencies.install_missing_dependencies(); };
     dependencies.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };

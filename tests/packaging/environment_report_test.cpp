@@ -139,7 +139,6 @@ TEST_F(EnvironmentReportTest, BuildReportProbesEveryToolAnew) {
         {{"--version"}, 10000},                      // discovery
         {{"--version"}, 20000},                      // Python 3
         {{"-m", "pip", "--version"}, 20000},         // pip
-        {{"--version"}, 10000},                      // discovery again, for PyInstaller
         {{"-m", "PyInstaller", "--version"}, 20000}, // PyInstaller
     };
     ASSERT_EQ(m_runs.size(), std::size(expected));

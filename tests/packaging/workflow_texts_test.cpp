@@ -43,3 +43,27 @@ TEST(WorkflowTexts, MissingPackagesOfAFailedPackageCheck) {
     report.checks[1] = {"Required Python packages", "fail", "All detected packages are installed.", ""};
     EXPECT_TRUE(missing_packages_of(report).isEmpty());
 }
+
+// PyInstaller joins the list only where pip could install it: a working Python with pip.
+TEST(WorkflowTexts, PyInstallerJoinsTheMissingPackagesWherePipCanInstallIt) {
+    const struct {
+        const char* name;
+        const char* python;
+        const char* pip;
+        const char* pyinstaller;
+        QStringList expected;
+    } cases[] = {
+        {"missing beside a working pip", "pass", "pass", "fail", {"requests", "pyinstaller"}},
+        {"present", "pass", "pass", "pass", {"requests"}},
+        {"no pip", "pass", "fail", "fail", {"requests"}},
+        {"no Python", "fail", "fail", "fail", {"requests"}},
+    };
+    for (const auto& c : cases) {
+        EnvironmentReport report;
+        report.checks = {{"Python 3", c.python, "", ""},
+                         {"pip", c.pip, "", ""},
+                         {"PyInstaller", c.pyinstaller, "", ""},
+                         {"Required Python packages", "fail", "Missing: requests", ""}};
+        EXPECT_EQ(missing_packages_of(report), c.expected) << c.name;
+    }
+}

@@ -28,8 +28,8 @@ namespace {
 struct ReadinessFixture : WindowFixture {
     std::unique_ptr<BuildReadiness> readiness;
     int package_scans = 0;
-    int installs = 0;
-    QList<QStringList> missing_answers; // one per scan; the last one repeats
+    QList<QStringList> install_requests; // what each install was asked to add
+    QList<QStringList> missing_answers;  // one per scan; the last one repeats
 
     explicit ReadinessFixture(bool ready = false) {
         if (ready) home.set_search_path(fixtures_dir() + QStringLiteral("/toolchain/bin"));
@@ -42,7 +42,9 @@ struct ReadinessFixture : WindowFixture {
             if (missing_answers.isEmpty()) return QStringList();
             return missing_answers.size() > 1 ? missing_answers.takeFirst() : missing_answers.first();
         };
-        readiness->install_missing_dependencies = [this] { ++installs; };
+        readiness->install_missing_dependencies = [this](const QStringList& also) {
+            install_requests.append(also);
+        };
         if (ready) workbench().current_file = home.write_file(QStringLiteral("project/app.py"), "print(1)\n");
     }
 
@@ -192,11 +194,37 @@ TEST(BuildReadiness, LeftButtonsExportInstallAndOpenTheWebsite) {
     // The export writes the report on show, without collecting another one.
     EXPECT_EQ(QString::fromUtf8(TestHome::read_file(target)), environment_report_text(answer.report));
     EXPECT_EQ(f.package_scans, 1);
-    EXPECT_EQ(f.installs, 1);
+    EXPECT_EQ(f.install_requests, QList<QStringList>{QStringList()});
     EXPECT_EQ(f.shell.opened_urls, QStringList{"https://jrsoftware.org/isinfo.php"});
     ASSERT_EQ(f.dialogs.boxes.size(), 2);
     EXPECT_EQ(f.dialogs.boxes[1].title, "Environment Report");
     EXPECT_EQ(f.dialogs.boxes[1].text, "Report saved:\n\n" + QDir::toNativeSeparators(target));
+}
+
+// The workbench's environment answers first: the report names it, its fixes name its interpreter, and
+// the window offers PyInstaller for it with the script's packages.
+TEST(BuildReadiness, EnvironmentWithoutPyInstallerIsNamedAndOffered) {
+    ReadinessFixture f(true); // the stand-in with PyInstaller is on PATH, yet the environment wins
+    f.use_as_environment(QStringLiteral("/usr/bin/python3"));
+    const QString interpreter = f.workbench().paths.app_data_dir + "/Python Environment/bin/python";
+    const WhenWindowShows watch([&](QDialog* window) {
+        QTest::mouseClick(button_named(window, "Install Missing Packages"), Qt::LeftButton);
+        window->close();
+    });
+    const ReadinessAnswer answer = f.readiness->show_build_readiness(QStringLiteral("build_exe"));
+    ASSERT_GE(answer.report.checks.size(), 3);
+    const CheckRecord& python = answer.report.checks[0];
+    EXPECT_EQ(python.status, "pass");
+    EXPECT_TRUE(python.detail.startsWith("Python 3.")) << python.detail.toStdString();
+    EXPECT_TRUE(python.detail.endsWith(" in Tessellar's Python environment: " + interpreter))
+        << python.detail.toStdString();
+    EXPECT_EQ(answer.report.checks[1].fix, "Repair pip with: \"" + interpreter + "\" -m ensurepip --upgrade");
+    const CheckRecord& pyinstaller = answer.report.checks[2];
+    EXPECT_EQ(pyinstaller.name, "PyInstaller");
+    EXPECT_EQ(pyinstaller.status, "fail");
+    EXPECT_EQ(pyinstaller.fix, "Install with: \"" + interpreter + "\" -m pip install pyinstaller");
+    EXPECT_TRUE(answer.report.pyinstaller_installable());
+    EXPECT_EQ(f.install_requests, QList<QStringList>{QStringList{"pyinstaller"}});
 }
 
 TEST(BuildReadiness, GatePassesQuietlyWhileTheWindowKeepsRunning) {
