@@ -49,3 +49,11 @@ QString tessellar_binary() {
 QString fixtures_dir() {
     return QStringLiteral(TESSELLAR_FIXTURES_PATH);
 }
+
+QString toolchain_wheels_dir() {
+#ifdef TESSELLAR_PACKAGE_INDEX_PATH
+    return QStringLiteral(TESSELLAR_PACKAGE_INDEX_PATH);
+#else
+    return {};
+#endif
+}

@@ -48,3 +48,5 @@ class TestHome {
 QString test_child_program();
 QString tessellar_binary();
 QString fixtures_dir();
+// The folder of the real PyInstaller's wheels; empty where the offline toolchain is not beside the project.
+QString toolchain_wheels_dir();
