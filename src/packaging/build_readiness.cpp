@@ -109,7 +109,7 @@ EnvironmentReport BuildReadiness::collect_environment_report(const QString& kind
 std::function<bool()> BuildReadiness::requirements_probe(const QString& kind,
                                                          const std::function<QStringList()>& missing) const {
     const EnvironmentContext context = prepared_context(missing);
-    return [context, kind] { return !::collect_environment_report(context, kind).has_failed_check(); };
+    return [context, kind] { return ::collect_environment_report(context, kind).buildable(); };
 }
 
 std::optional<QStringList> BuildReadiness::find_pyinstaller_command() {

@@ -50,8 +50,8 @@ class BuildReadiness final {
     bool build_readiness_passed(const QString& kind);
 
     // The report's verdict as work for a worker thread: true when a report of `kind` has no failed
-    // check. Made here, because the package check reads the editor through the embedded Python.
-    // `missing` stands in for the missing_packages hook.
+    // check, PyInstaller aside where the build can install it. Made here, because the package check reads the
+    // editor through the embedded Python. `missing` stands in for the missing_packages hook.
     std::function<bool()> requirements_probe(const QString& kind,
                                              const std::function<QStringList()>& missing) const;
 

@@ -163,6 +163,13 @@ bool EnvironmentReport::pyinstaller_installable() const {
            status_of(QStringLiteral("Python 3")) == pass && status_of(QStringLiteral("pip")) == pass;
 }
 
+bool EnvironmentReport::buildable() const {
+    const bool offered = pyinstaller_installable();
+    return std::none_of(checks.begin(), checks.end(), [offered](const CheckRecord& check) {
+        return check.status == fail && !(offered && check.name == QLatin1String("PyInstaller"));
+    });
+}
+
 FreeSpace measure_free_space(const QString& folder) {
     const QStorageInfo volume(folder);
     if (!volume.isValid() || !volume.isReady())

@@ -33,6 +33,8 @@ struct EnvironmentReport {
     bool has_failed_check() const;
     // A working Python and pip without PyInstaller: pip can install it there.
     bool pyinstaller_installable() const;
+    // No failed check that a build could not mend itself: it offers an installable PyInstaller first.
+    bool buildable() const;
 };
 
 inline constexpr char PYINSTALLER_PACKAGE[] = "pyinstaller";

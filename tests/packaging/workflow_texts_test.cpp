@@ -44,26 +44,33 @@ TEST(WorkflowTexts, MissingPackagesOfAFailedPackageCheck) {
     EXPECT_TRUE(missing_packages_of(report).isEmpty());
 }
 
-// PyInstaller joins the list only where pip could install it: a working Python with pip.
-TEST(WorkflowTexts, PyInstallerJoinsTheMissingPackagesWherePipCanInstallIt) {
+// PyInstaller joins the list only where pip could install it, a working Python with pip; there its
+// absence alone does not keep the build from starting, since the build offers it first.
+TEST(WorkflowTexts, PyInstallerIsOfferedWherePipCanInstallIt) {
     const struct {
         const char* name;
         const char* python;
         const char* pip;
         const char* pyinstaller;
         QStringList expected;
+        bool buildable;
     } cases[] = {
-        {"missing beside a working pip", "pass", "pass", "fail", {"requests", "pyinstaller"}},
-        {"present", "pass", "pass", "pass", {"requests"}},
-        {"no pip", "pass", "fail", "fail", {"requests"}},
-        {"no Python", "fail", "fail", "fail", {"requests"}},
+        {"missing beside a working pip", "pass", "pass", "fail", {"pyinstaller"}, true},
+        {"present", "pass", "pass", "pass", {}, true},
+        {"no pip", "pass", "fail", "fail", {}, false},
+        {"no Python", "fail", "fail", "fail", {}, false},
     };
     for (const auto& c : cases) {
         EnvironmentReport report;
         report.checks = {{"Python 3", c.python, "", ""},
                          {"pip", c.pip, "", ""},
                          {"PyInstaller", c.pyinstaller, "", ""},
-                         {"Required Python packages", "fail", "Missing: requests", ""}};
+                         {"Required Python packages", "pass", "All detected packages are installed.", ""}};
         EXPECT_EQ(missing_packages_of(report), c.expected) << c.name;
+        EXPECT_EQ(report.buildable(), c.buildable) << c.name;
+        // Any other failed check still keeps the build from starting, and its packages come first.
+        report.checks[3] = {"Required Python packages", "fail", "Missing: requests", ""};
+        EXPECT_EQ(missing_packages_of(report), QStringList{"requests"} + c.expected) << c.name;
+        EXPECT_FALSE(report.buildable()) << c.name;
     }
 }

@@ -39,6 +39,7 @@ struct InstallerFixture : WindowFixture {
     InstallerFixture() {
         home.set_os_family(OsFamily::windows);
         home.set_search_path(fixtures_dir() + "/toolchain/launcher");
+        use_as_environment(fixtures_dir() + "/toolchain/bin/python3");
         compiler = QDir(program_files.path()).filePath("Inno Setup 6/ISCC.exe");
         QDir().mkpath(QFileInfo(compiler).absolutePath());
         EXPECT_TRUE(QFile::copy(fixtures_dir() + "/toolchain/programfiles/Inno Setup 6/ISCC.exe", compiler));

@@ -92,6 +92,19 @@ TEST(SupportSnapshotCommand, NamesTheFoundInterpreterAndTheSavedProject) {
     EXPECT_TRUE(lines.contains("pass Python 3: Python 3.11.9")) << lines.join('\n').toStdString();
 }
 
+TEST(SupportSnapshotCommand, NamesTheWorkbenchEnvironmentOnceMade) {
+    HelpFixture f;
+    f.home.set_search_path(fixtures_dir() + "/python_on_path");
+    f.use_as_environment(fixtures_dir() + "/python_on_path/python3");
+    f.start();
+    const QString interpreter = f.workbench().paths.app_data_dir + "/Python Environment/bin/python";
+    const QStringList lines = f.help().support_snapshot_text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(6), "Python executable: ['" + interpreter + "']");
+    EXPECT_TRUE(
+        lines.contains("pass Python 3: Python 3.11.9 in Tessellar's Python environment: " + interpreter))
+        << lines.join('\n').toStdString();
+}
+
 TEST(ExportSupportSnapshot, SavesTheTextWithOneFinalNewlineAndSaysWhere) {
     HelpFixture f;
     f.home.set_clock(QDateTime(QDate(2025, 3, 7), QTime(9, 5, 2)));

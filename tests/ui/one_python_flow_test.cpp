@@ -82,12 +82,14 @@ TEST(OnePython, PackageInstalledTestedAndBuiltWithTheRealPyInstaller) {
     EXPECT_TRUE(f.console_text().contains("Hello, Ada, from greetkit\n")) << f.console_text().toStdString();
     EXPECT_TRUE(f.workbench().workflow_test_passed);
 
-    // Build Program offers PyInstaller for the environment, then builds with it.
+    // The card opens though PyInstaller is not there yet: the build offers it for the environment, then
+    // builds with it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.views().build_exe_button->isEnabled(); }, 30000));
     f.dialogs.boxes.clear();
     f.dialogs.queue(true);  // "Install Required Components": pyinstaller
     f.dialogs.queue(false); // "Build type": console
     f.dialogs.queue(false); // "Open the build folder now?"
-    f.run("build_exe");
+    QTest::mouseClick(f.views().build_exe_button, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.workbench().operation_running; }, 100000));
     ASSERT_GE(f.dialogs.boxes.size(), 5);
     EXPECT_EQ(f.dialogs.boxes[0].title, "Install Required Components");

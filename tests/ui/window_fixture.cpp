@@ -37,7 +37,7 @@ RunningWorkbench& WindowFixture::start() {
 
 void WindowFixture::use_as_environment(const QString& interpreter) const {
     const QString made = environment_interpreter(
-        python_environment_dir(AppPaths::from_home(home.path()).app_data_dir), OsFamily::linux_other);
+        python_environment_dir(AppPaths::from_home(home.path()).app_data_dir), home.host().os_family);
     QDir().mkpath(QFileInfo(made).absolutePath());
     QFile script(made);
     if (!script.open(QIODevice::WriteOnly)) ADD_FAILURE() << "cannot write " << made.toStdString();
