@@ -4,6 +4,7 @@
 #include "app/atomic_write.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -23,28 +24,24 @@ QStringList script_runner_command(const RunMode& mode, const QString& script_pat
     return {mode.companion_interpreter, script_path};
 }
 
-ChildProcessResult run_script_child(const ScriptRunRequest& request) {
-    if (request.command.isEmpty() || request.command.front().isEmpty()) {
-        ChildProcessResult result;
-        result.error_message = QStringLiteral("No program is set to run the script.");
-        return result;
-    }
-    ChildProcessRequest child;
-    child.program = request.command.front();
-    child.arguments = request.command.mid(1);
-    child.working_dir = request.run_folder;
-    constexpr qint64 longest_seconds = std::numeric_limits<int>::max() / 1000; // about 24 days
-    child.timeout_ms = request.timeout_seconds > 0
-                           ? static_cast<int>(std::min(request.timeout_seconds, longest_seconds) * 1000)
-                           : 0;
-    try {
-        return run_child_process(child);
-    } catch (const std::exception& failure) {
-        // A worker never throws: whatever went wrong comes back as the run's failure.
-        ChildProcessResult result;
-        result.error_message = QString::fromLocal8Bit(failure.what());
-        return result;
-    }
+QString prepare_run_output_file(const QString& logs_dir, const QDateTime& now) {
+    QDir folder(QDir(logs_dir).filePath(QString::fromLatin1(RUN_OUTPUT_FOLDER)));
+    folder.mkpath(QStringLiteral("."));
+    // The names sort by time; a second run within the same second takes a numbered name.
+    const QStringList older = folder.entryList({QStringLiteral("Test Run *.txt")}, QDir::Files, QDir::Name);
+    for (qsizetype i = 0; i + RUN_OUTPUTS_KEPT <= older.size(); ++i)
+        folder.remove(older[i]);
+    const QString stem = QStringLiteral("Test Run %1").arg(now.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    QString path = folder.filePath(stem + QStringLiteral(".txt"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(QStringLiteral("%1_%2.txt").arg(stem).arg(n));
+    return path;
+}
+
+QProcessEnvironment script_environment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
+    return environment;
 }
 
 int script_line_in_traceback(const QString& error_output) {

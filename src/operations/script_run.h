@@ -1,9 +1,10 @@
 #pragma once
 
 #include "app/run_mode.h"
-#include "platform/child_process.h"
 #include "platform/os_family.h"
 
+#include <QDateTime>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -21,14 +22,17 @@ void write_temporary_run_script(const QString& path, const QString& code, OsFami
 // path always comes last, as the first argument the script sees.
 QStringList script_runner_command(const RunMode& mode, const QString& script_path);
 
-struct ScriptRunRequest {
-    QStringList command;
-    QString run_folder;
-    qint64 timeout_seconds = 0; // 0 or less: no limit
-};
+inline constexpr const char* RUN_OUTPUT_FOLDER = "Test Runs";
+inline constexpr int RUN_OUTPUTS_KEPT = 10;
 
-// Blocking: the worker's step. Output is captured separately and nothing reaches the child's input.
-ChildProcessResult run_script_child(const ScriptRunRequest& request);
+// The file a test run's whole output goes to: `logs_dir`/Test Runs/Test Run {yyyyMMdd_HHmmss}.txt.
+// Makes the folder and removes the oldest files there, so that with this run's the newest
+// RUN_OUTPUTS_KEPT remain.
+QString prepare_run_output_file(const QString& logs_dir, const QDateTime& now);
+
+// The environment a script runs in: this program's own, with Python's output unbuffered, so that what
+// the script prints reaches the console as it prints it.
+QProcessEnvironment script_environment();
 
 // The line of the run script that a Python traceback in the error output names last (the frame where
 // the error arose within the script itself); 0 when no frame names it.

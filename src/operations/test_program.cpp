@@ -13,7 +13,6 @@
 #include "operations/syntax_check.h"
 #include "operations/syntax_diagnosis.h"
 #include "platform/failure.h"
-#include "platform/worker.h"
 #include "ui/code_editor.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
@@ -21,8 +20,16 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QLineEdit>
+
+#include <limits>
 
 namespace {
+
+// How often the console takes new output, and at most how much at a time: the window stays
+// responsive whatever the script's rate.
+constexpr int output_interval_ms = 40;
+constexpr qsizetype output_slice_chars = 64 * 1024;
 
 // Python prints None for a line or column the compiler did not give.
 QString number_or_none(int value) {
@@ -35,7 +42,10 @@ TestProgram::TestProgram(Workbench& workbench, MainWindow& window, ThemeControll
                          OperationTimer& timer, BackgroundOperations& operations, SyntaxCheck& syntax,
                          ProjectFiles& files, WorkbenchPython& python)
     : m_workbench(workbench), m_window(window), m_themes(themes), m_timer(timer), m_operations(operations),
-      m_syntax(syntax), m_files(files), m_python(python) {}
+      m_syntax(syntax), m_files(files), m_python(python) {
+    m_output_timer.setInterval(output_interval_ms);
+    QObject::connect(&m_output_timer, &QTimer::timeout, &m_window, [this] { show_new_output(); });
+}
 
 QStringList TestProgram::runner_command(const QString& script_path) {
     // The workbench's environment, so the run sees what pip installed; without any Python 3 to make it
@@ -81,13 +91,91 @@ void TestProgram::run_script() {
         return;
     }
 
-    const ScriptRunRequest request{runner_command(script_path), context.run_folder, run_timeout_seconds()};
+    LiveRunRequest request;
+    request.command = runner_command(script_path);
+    request.working_dir = context.run_folder;
+    request.environment = script_environment();
+    constexpr qint64 longest_seconds = std::numeric_limits<int>::max() / 1000; // about 24 days
+    request.timeout_ms = static_cast<int>(std::min(run_timeout_seconds(), longest_seconds) * 1000);
+    m_run_output_file = prepare_run_output_file(m_workbench.paths.logs_dir, QDateTime::currentDateTime());
+    request.transcript_path = m_run_output_file;
+
     console_write(console, QStringLiteral(">>> Running script...\n"));
     m_timer.start_build_timer(QStringLiteral("Running script"));
     m_operations.set_operation_ui(true, QStringLiteral("Running script"));
-    run_in_worker<ChildProcessResult>(
-        &m_window, [request] { return run_script_child(request); },
-        [this, context](const ChildProcessResult& result) { run_finished(context, result); });
+    m_context = context;
+    m_result.reset();
+    const QColor error_colour(
+        stored_console_colour(m_workbench.ui_settings, QStringLiteral("error_fg")).value_or(QString()));
+    m_console = std::make_unique<LiveConsole>(
+        console, error_colour.isValid() ? error_colour : QColor(Qt::darkRed), m_run_output_file);
+    m_child = std::make_unique<LiveProcess>(LiveConsole::MAX_LINES, LiveConsole::MAX_CHARS);
+    if (request.command.value(0).isEmpty()) {
+        LiveRunResult nothing_to_run;
+        nothing_to_run.error_message = QStringLiteral("No program is set to run the script.");
+        m_result = nothing_to_run;
+    } else {
+        m_child->start(request, [this](const LiveRunResult& result) { m_result = result; });
+    }
+    set_run_controls(true);
+    m_output_timer.start();
+}
+
+void TestProgram::show_new_output() {
+    if (!m_child) return;
+    const OutputSlice slice = m_child->feed().take(output_slice_chars);
+    if (!slice.pieces.isEmpty() || slice.left_out_lines > 0) m_console->append(slice);
+    // The run completes once the child has ended and the console has shown all it wrote.
+    if (!m_result || !m_child->feed().empty()) return;
+    m_output_timer.stop();
+    set_run_controls(false);
+    const LiveRunResult result = *m_result;
+    m_child.reset();
+    run_finished(m_context, result);
+    m_console.reset();
+}
+
+void TestProgram::set_run_controls(bool running) {
+    MainWindowViews& views = m_window.views();
+    for (QWidget* control :
+         {static_cast<QWidget*>(views.script_input), static_cast<QWidget*>(views.send_input_button),
+          static_cast<QWidget*>(views.end_input_button), static_cast<QWidget*>(views.stop_script_button)})
+        if (control) control->setEnabled(running);
+    if (views.open_run_output_button) views.open_run_output_button->setEnabled(!m_run_output_file.isEmpty());
+    if (running && views.script_input) views.script_input->clear();
+}
+
+void TestProgram::send_script_input() {
+    QLineEdit* input = m_window.views().script_input;
+    if (!m_child || m_result || !input || !input->isEnabled()) return;
+    const QString line = input->text() + QLatin1Char('\n');
+    input->clear();
+    // Python reads its input in the system's encoding, as it writes its output.
+    m_child->send_input(line.toLocal8Bit());
+    m_console->echo_input(line);
+}
+
+void TestProgram::end_script_input() {
+    if (!m_child || m_result) return;
+    m_child->close_input();
+    MainWindowViews& views = m_window.views();
+    for (QWidget* control :
+         {static_cast<QWidget*>(views.script_input), static_cast<QWidget*>(views.send_input_button),
+          static_cast<QWidget*>(views.end_input_button)})
+        if (control) control->setEnabled(false);
+}
+
+void TestProgram::stop_script() {
+    if (m_child && !m_result) m_child->stop();
+}
+
+void TestProgram::open_run_output() {
+    if (m_run_output_file.isEmpty()) return;
+    const QString failure = m_workbench.shell.open_path(m_run_output_file);
+    if (!failure.isEmpty())
+        m_workbench.dialogs.show_error(
+            QStringLiteral("Open Full Output"),
+            QStringLiteral("Could not open the output of the last run:\n\n%1").arg(failure));
 }
 
 bool TestProgram::passes_syntax_gate(const QString& code) {
@@ -121,13 +209,18 @@ bool TestProgram::passes_syntax_gate(const QString& code) {
     return false;
 }
 
-void TestProgram::run_finished(const RunContext& context, const ChildProcessResult& result) {
+void TestProgram::run_finished(const RunContext& context, const LiveRunResult& result) {
     QPlainTextEdit* console = m_window.views().output_area;
     switch (result.outcome) {
-    case ChildOutcome::ok:
+    case LiveOutcome::ok:
         run_completed(context, result);
         return;
-    case ChildOutcome::timeout:
+    case LiveOutcome::stopped:
+        m_workbench.log.log_event(QStringLiteral("Run Script stopped"), QStringLiteral("Stopped by user"));
+        console_write(console, QStringLiteral("\n[Stopped by user]\n"));
+        m_operations.finish_background_operation(QStringLiteral("Run stopped"), false);
+        return;
+    case LiveOutcome::timeout:
         m_workbench.log.log_exception(
             QStringLiteral("Run Script timed out"),
             OperationFailure(QStringLiteral("TimeoutExpired"), result.error_message));
@@ -138,7 +231,7 @@ void TestProgram::run_finished(const RunContext& context, const ChildProcessResu
                                      "Settings, or set it to 0 for no limit.\n"));
         m_operations.finish_background_operation(QStringLiteral("Run timed out"), false);
         return;
-    case ChildOutcome::error:
+    case LiveOutcome::error:
         m_workbench.log.log_exception(QStringLiteral("Run Script failed"),
                                       OperationFailure(QStringLiteral("OSError"), result.error_message));
         console_write(console, QStringLiteral("\n[Failed to run script]\n%1\n").arg(result.error_message));
@@ -147,15 +240,21 @@ void TestProgram::run_finished(const RunContext& context, const ChildProcessResu
     }
 }
 
-void TestProgram::run_completed(const RunContext& context, const ChildProcessResult& result) {
+void TestProgram::run_completed(const RunContext& context, const LiveRunResult& result) {
     QPlainTextEdit* console = m_window.views().output_area;
-    if (!result.standard_output.isEmpty()) console_write(console, result.standard_output);
-    if (!result.standard_error.isEmpty()) {
+    if (!result.standard_error.isEmpty())
         m_workbench.log.log_event(QStringLiteral("Run Script stderr"), result.standard_error);
-        console_write(console, QStringLiteral("\n--- Errors / Warnings ---\n") + result.standard_error);
-    }
+    // Output that fitted whole is set out as output, then errors; a longer one, or one answered with
+    // input, stays as it came.
+    if (!result.standard_error.isEmpty() && !result.cut && m_console->left_out_lines() == 0 &&
+        !m_console->has_input())
+        m_console->replace_with(result.standard_output +
+                                    (result.standard_error.isEmpty()
+                                         ? QString()
+                                         : QStringLiteral("\n--- Errors / Warnings ---\n")),
+                                result.standard_error);
     const QString combined = result.standard_output + QLatin1Char('\n') + result.standard_error;
-    QString folder = detect_created_files_from_output(combined);
+    QString folder = detect_created_files_from_output(result.path_lines.join(QLatin1Char('\n')));
     if (folder.isEmpty())
         folder = detect_created_files_folder(context.run_folder, context.before_snapshot, context.started_at);
     m_workbench.last_created_files_folder = folder;

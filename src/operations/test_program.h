@@ -1,11 +1,15 @@
 #pragma once
 
 #include "operations/created_files.h"
+#include "operations/live_console.h"
+#include "platform/live_process.h"
 #include "platform/python_runtime.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class BackgroundOperations;
 class MainWindow;
@@ -15,10 +19,10 @@ class SyntaxCheck;
 class ThemeController;
 class Workbench;
 class WorkbenchPython;
-struct ChildProcessResult;
 
-// Test Program: runs the editor's script in a hidden child process and shows what it printed, then
-// finds the folder it wrote its files to for "Open Created Files".
+// Test Program: runs the editor's script in a hidden child process and shows what it prints as it
+// prints it, passes on what the user types for it, can stop it, and then finds the folder it wrote
+// its files to for "Open Created Files".
 class TestProgram final {
   public:
     TestProgram(Workbench& workbench, MainWindow& window, ThemeController& themes, OperationTimer& timer,
@@ -27,6 +31,13 @@ class TestProgram final {
 
     void run_script();
     void open_created_files_folder();
+    // While a script runs: the input line's text and a newline to its input, the end of its input, and
+    // its end with every process it started.
+    void send_script_input();
+    void end_script_input();
+    void stop_script();
+    // The whole output of the last run, in the program that opens text files.
+    void open_run_output();
 
     // Hooks filled by the parts that own them.
     std::function<void(const QString& kind, const PythonSyntaxError& error, const QString& code)>
@@ -47,8 +58,10 @@ class TestProgram final {
     };
 
     bool passes_syntax_gate(const QString& code);
-    void run_finished(const RunContext& context, const ChildProcessResult& result);
-    void run_completed(const RunContext& context, const ChildProcessResult& result);
+    void show_new_output();
+    void set_run_controls(bool running);
+    void run_finished(const RunContext& context, const LiveRunResult& result);
+    void run_completed(const RunContext& context, const LiveRunResult& result);
     QStringList runner_command(const QString& script_path);
     qint64 run_timeout_seconds() const;
 
@@ -60,4 +73,12 @@ class TestProgram final {
     SyntaxCheck& m_syntax;
     ProjectFiles& m_files;
     WorkbenchPython& m_python;
+
+    // The run in progress: its child, its part of the console, and the slice timer between them.
+    std::unique_ptr<LiveProcess> m_child;
+    std::unique_ptr<LiveConsole> m_console;
+    QTimer m_output_timer;
+    RunContext m_context;
+    std::optional<LiveRunResult> m_result; // set when the child has ended
+    QString m_run_output_file;
 };

@@ -1,11 +1,12 @@
 #include "platform/child_process.h"
 
+#include "platform/streaming_decoder.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -18,48 +19,19 @@ namespace {
 // QProcess does not hand out the signal that ended a child, so every crash reports this code.
 constexpr int crash_exit_code = -1;
 
-bool program_exists(const ChildProcessRequest& request) {
-    const QString& program = request.program;
+bool program_exists(const QString& program, const QString& working_dir) {
     if (program.contains(QLatin1Char('/')) || program.contains(QDir::separator())) {
         if (QFileInfo::exists(program)) return true;
         // A relative path is resolved in the child's working folder.
-        return !request.working_dir.isEmpty() && QFileInfo(program).isRelative() &&
-               QFileInfo::exists(QDir(request.working_dir).filePath(program));
+        return !working_dir.isEmpty() && QFileInfo(program).isRelative() &&
+               QFileInfo::exists(QDir(working_dir).filePath(program));
     }
     return !QStandardPaths::findExecutable(program).isEmpty();
-}
-
-QString start_failure_message(const ChildProcessRequest& request, const QProcess& process) {
-    if (!program_exists(request))
-        return QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(request.program);
-    return process.errorString();
 }
 
 QString seconds_text(int milliseconds) {
     return QString::number(milliseconds / 1000.0);
 }
-
-// Decodes one output stream piece by piece as decode_child_output would decode it whole: a character
-// or a CR LF split between two pieces comes out once.
-class StreamingDecoder final {
-  public:
-    explicit StreamingDecoder(const std::function<void(const QString&)>& sink) : m_sink(sink) {}
-
-    void feed(const QByteArray& bytes) {
-        if (bytes.isEmpty()) return;
-        QString text = m_decoder.decode(bytes);
-        if (m_after_cr && text.startsWith(QLatin1Char('\n'))) text.remove(0, 1);
-        m_after_cr = text.endsWith(QLatin1Char('\r'));
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (!text.isEmpty()) m_sink(text);
-    }
-
-  private:
-    const std::function<void(const QString&)>& m_sink;
-    QStringDecoder m_decoder{QStringDecoder::System};
-    bool m_after_cr = false;
-};
 
 // How long the streaming wait lets output gather before handing it on.
 constexpr int output_slice_ms = 50;
@@ -67,8 +39,11 @@ constexpr int output_slice_ms = 50;
 // Waits for the child in short slices, handing on what it wrote after each; false on time-out.
 bool wait_streaming(QProcess& process, const ChildProcessRequest& request, QByteArray& output_bytes,
                     QByteArray& error_bytes) {
-    StreamingDecoder output(request.on_output);
-    StreamingDecoder errors(request.on_output);
+    StreamingDecoder output;
+    StreamingDecoder errors;
+    const auto hand_on = [&request](const QString& text) {
+        if (!text.isEmpty()) request.on_output(text);
+    };
     const QDeadlineTimer deadline =
         request.timeout_ms > 0 ? QDeadlineTimer(request.timeout_ms) : QDeadlineTimer(QDeadlineTimer::Forever);
     for (;;) {
@@ -81,22 +56,12 @@ bool wait_streaming(QProcess& process, const ChildProcessRequest& request, QByte
         const QByteArray new_errors = process.readAllStandardError();
         output_bytes += new_output;
         error_bytes += new_errors;
-        output.feed(new_output);
-        errors.feed(new_errors);
+        hand_on(output.decode(new_output));
+        hand_on(errors.decode(new_errors));
         if (process.state() == QProcess::NotRunning) return true;
         if (deadline.hasExpired()) return false;
     }
 }
-
-#ifdef Q_OS_WIN
-void hide_console_window(QProcess& process) {
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
-        arguments->flags |= CREATE_NO_WINDOW;
-        arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-        arguments->startupInfo->wShowWindow = SW_HIDE;
-    });
-}
-#endif
 
 } // namespace
 
@@ -107,15 +72,13 @@ ChildProcessResult run_child_process(const ChildProcessRequest& request) {
     process.setProcessChannelMode(QProcess::SeparateChannels);
     if (!request.working_dir.isEmpty()) process.setWorkingDirectory(request.working_dir);
     if (request.environment) process.setProcessEnvironment(*request.environment);
-#ifdef Q_OS_WIN
-    if (request.hidden_window) hide_console_window(process);
-#endif
+    if (request.hidden_window) hide_child_window(process);
 
     ChildProcessResult result;
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(-1)) {
         result.outcome = ChildOutcome::error;
-        result.error_message = start_failure_message(request, process);
+        result.error_message = child_start_failure(request.program, request.working_dir, process);
         return result;
     }
     // A child that reads its input sees the end of it at once instead of waiting forever.
@@ -150,6 +113,22 @@ ChildProcessResult run_child_process(const ChildProcessRequest& request) {
     result.outcome = ChildOutcome::ok;
     result.exit_code = process.exitStatus() == QProcess::CrashExit ? crash_exit_code : process.exitCode();
     return result;
+}
+
+void hide_child_window([[maybe_unused]] QProcess& process) {
+#ifdef Q_OS_WIN
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+        arguments->flags |= CREATE_NO_WINDOW;
+        arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        arguments->startupInfo->wShowWindow = SW_HIDE;
+    });
+#endif
+}
+
+QString child_start_failure(const QString& program, const QString& working_dir, const QProcess& process) {
+    if (!program_exists(program, working_dir))
+        return QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(program);
+    return process.errorString();
 }
 
 QString decode_child_output(const QByteArray& bytes) {

@@ -33,5 +33,13 @@ struct ChildProcessResult {
 
 ChildProcessResult run_child_process(const ChildProcessRequest& request);
 
+class QProcess;
+
+// Windows: the child starts without a console window of its own. Elsewhere nothing changes.
+void hide_child_window(QProcess& process);
+
+// Why a child could not start, in the words Python would use for a missing program.
+QString child_start_failure(const QString& program, const QString& working_dir, const QProcess& process);
+
 // Decodes bytes a child wrote in the system encoding and turns CR LF and lone CR into LF.
 QString decode_child_output(const QByteArray& bytes);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShortcut>
 
@@ -171,6 +172,7 @@ void WorkbenchController::wire_commands() {
     // F5 is the shortcut the Test Program card's help names; the menu entry shows no accelerator.
     auto* run_shortcut = new QShortcut(QKeySequence(Qt::Key_F5), &m_window);
     connect(run_shortcut, &QShortcut::activated, this, [this] { test_program.run_script(); });
+    wire_script_run_controls();
     m_window.connect_command(QStringLiteral("exit_application"), [this] { close_application(); });
     m_window.set_close_request_handler([this] { close_application(); });
     editor.wire();
@@ -180,6 +182,22 @@ void WorkbenchController::wire_commands() {
     errors.wire();
     examples.wire();
     files.wire(m_window);
+}
+
+void WorkbenchController::wire_script_run_controls() {
+    m_window.connect_command(QStringLiteral("stop_script"), [this] { test_program.stop_script(); });
+    m_window.connect_command(QStringLiteral("send_script_input"),
+                             [this] { test_program.send_script_input(); });
+    m_window.connect_command(QStringLiteral("end_script_input"), [this] { test_program.end_script_input(); });
+    m_window.connect_command(QStringLiteral("open_run_output"), [this] { test_program.open_run_output(); });
+    auto* stop_shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2), &m_window);
+    connect(stop_shortcut, &QShortcut::activated, this, [this] { test_program.stop_script(); });
+    QLineEdit* input = m_window.views().script_input;
+    connect(input, &QLineEdit::returnPressed, this, [this] { test_program.send_script_input(); });
+    // Ctrl+D ends the input, as it does in a terminal.
+    auto* end_shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), input);
+    end_shortcut->setContext(Qt::WidgetShortcut);
+    connect(end_shortcut, &QShortcut::activated, this, [this] { test_program.end_script_input(); });
 }
 
 void WorkbenchController::wire_help_commands() {

@@ -2,13 +2,14 @@
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCharFormat>
 #include <QTextCursor>
 
 void console_write(QPlainTextEdit* console, const QString& text) {
     if (!console) return;
     QTextCursor cursor(console->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
+    cursor.insertText(text, QTextCharFormat()); // plain, whatever colour the text before it has
     console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
 }
 

@@ -3,7 +3,9 @@
 #include "ui/widget_factory.h"
 
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -32,6 +34,37 @@ void add_task_icon(MainWindowViews& views, OverflowRow* row, const QString& asse
     views.task_icons.append(icon);
 }
 
+// Under the console: what the user types for the running script, and the last run's whole output.
+QWidget* build_script_input_row(MainWindowViews& views) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("script_input_row"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->setSpacing(6);
+    views.script_input = new QLineEdit(row);
+    views.script_input->setObjectName(QStringLiteral("script_input"));
+    views.script_input->setAccessibleName(QStringLiteral("Input for the running script"));
+    views.script_input->setPlaceholderText(
+        QStringLiteral("Input for the running script: type and press Enter (Ctrl+D ends input)"));
+    views.script_input->setFont(code_font(10));
+    views.script_input->setEnabled(false);
+    layout->addWidget(views.script_input, 1);
+    const auto add = [&](const QString& text, const QString& command) {
+        QPushButton* button = make_button(text, ButtonStyle{}, row);
+        button->setObjectName(command + QStringLiteral("_button"));
+        button->setEnabled(false);
+        views.all_buttons.append(button);
+        views.command_buttons.insert(command, button);
+        layout->addWidget(button);
+        return button;
+    };
+    views.send_input_button = add(QStringLiteral("Send"), QStringLiteral("send_script_input"));
+    views.end_input_button = add(QStringLiteral("End Input"), QStringLiteral("end_script_input"));
+    layout->addSpacing(12);
+    views.open_run_output_button = add(QStringLiteral("Open Full Output"), QStringLiteral("open_run_output"));
+    return row;
+}
+
 } // namespace
 
 QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
@@ -48,6 +81,10 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
     views.console_title_label = make_label(QStringLiteral("Output / Console"), ui_font(10, true),
                                            QStringLiteral("console_title_label"));
     header->add(views.console_title_label);
+    views.stop_script_button = add_command_button(
+        views, header, QStringLiteral("Stop"), QStringLiteral("stop_script"), 7, QStringLiteral("#fee2e2"));
+    views.stop_script_button->setToolTip(QStringLiteral("Ends the running script at once (Ctrl+F2)."));
+    views.stop_script_button->setEnabled(false);
     QPushButton* open_created = add_command_button(views, header, QStringLiteral("Open Created Files"),
                                                    QStringLiteral("open_created_files_folder"), 18);
     QPushButton* copy =
@@ -107,5 +144,6 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
 
     column->addWidget(views.console_header);
     column->addWidget(views.output_area, 1);
+    column->addWidget(build_script_input_row(views));
     return views.console_frame;
 }

@@ -62,6 +62,12 @@ struct MainWindowViews {
     QFrame* console_header = nullptr;
     QLabel* console_title_label = nullptr;
     QPlainTextEdit* output_area = nullptr;
+    // While a script runs: its input line, and the whole output of the last run.
+    QLineEdit* script_input = nullptr;
+    QPushButton* send_input_button = nullptr;
+    QPushButton* end_input_button = nullptr;
+    QPushButton* stop_script_button = nullptr;
+    QPushButton* open_run_output_button = nullptr;
     QLabel* project_tasks_label = nullptr;
     QList<QLabel*> task_icons;
     QLabel* build_timer_title_label = nullptr;

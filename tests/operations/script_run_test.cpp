@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -30,42 +31,28 @@ TEST(TemporaryRunScript, FixedNameOverwrittenWithPlatformLineEnds) {
     EXPECT_EQ(TestHome::read_file(path), QByteArray("x = 1\n"));
 }
 
-TEST(RunScriptChild, RunsThroughThisProgramInTheRunFolder) {
-    QTemporaryDir dir;
-    const QString script = dir.filePath("s.py");
-    write_temporary_run_script(script,
-                               "import os, sys\nprint(os.getcwd())\nprint(sys.argv[0])\n"
-                               "print('to stderr', file=sys.stderr)\nsys.exit(3)\n",
-                               OsFamily::linux_other);
-    QDir(dir.path()).mkdir("work");
-    const RunMode mode{true, tessellar_binary(), {}, {}};
-    const ChildProcessResult result =
-        run_script_child({script_runner_command(mode, script), dir.filePath("work"), 0});
-    ASSERT_EQ(result.outcome, ChildOutcome::ok) << result.error_message.toStdString();
-    EXPECT_EQ(result.exit_code, 3);
-    EXPECT_EQ(result.standard_output,
-              QFileInfo(dir.filePath("work")).canonicalFilePath() + "\n" + script + "\n");
-    EXPECT_EQ(result.standard_error, "to stderr\n");
+TEST(RunOutputFile, NamedByTimeAndOnlyTheNewestKept) {
+    QTemporaryDir logs;
+    const QDateTime now(QDate(2026, 12, 17), QTime(9, 30, 5));
+    const QString folder = logs.filePath("Test Runs");
+    const QString first = prepare_run_output_file(logs.path(), now);
+    EXPECT_EQ(first, folder + "/Test Run 20261217_093005.txt");
+    QFile(first).open(QIODevice::WriteOnly);
+    // A second run in the same second gets a name of its own.
+    EXPECT_EQ(prepare_run_output_file(logs.path(), now), folder + "/Test Run 20261217_093005_2.txt");
+    for (int minute = 0; minute < 12; ++minute) {
+        const QString path = prepare_run_output_file(logs.path(), now.addSecs(60 * (minute + 1)));
+        QFile(path).open(QIODevice::WriteOnly);
+    }
+    const QStringList kept = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(kept.size(), 10);
+    EXPECT_EQ(kept.last(), "Test Run 20261217_094205.txt");
+    EXPECT_FALSE(kept.contains("Test Run 20261217_093005.txt"));
 }
 
-TEST(RunScriptChild, TimeLimitAndStartFailures) {
-    QTemporaryDir dir;
-    const QString script = dir.filePath("sleep.py");
-    write_temporary_run_script(script, "import time\nprint('partial', flush=True)\ntime.sleep(30)\n",
-                               OsFamily::linux_other);
-    const RunMode mode{true, tessellar_binary(), {}, {}};
-    const ChildProcessResult timed_out =
-        run_script_child({script_runner_command(mode, script), dir.path(), 1});
-    EXPECT_EQ(timed_out.outcome, ChildOutcome::timeout);
-    EXPECT_TRUE(timed_out.error_message.contains("timed out after 1 seconds"))
-        << timed_out.error_message.toStdString();
-
-    const RunMode missing{false, {}, dir.filePath("no-such-python"), {}};
-    const ChildProcessResult failed =
-        run_script_child({script_runner_command(missing, script), dir.path(), 0});
-    EXPECT_EQ(failed.outcome, ChildOutcome::error);
-    EXPECT_FALSE(failed.error_message.isEmpty());
-    EXPECT_EQ(run_script_child({{}, dir.path(), 0}).outcome, ChildOutcome::error);
+TEST(ScriptEnvironment, PythonOutputUnbuffered) {
+    EXPECT_EQ(script_environment().value("PYTHONUNBUFFERED"), "1");
+    EXPECT_EQ(script_environment().value("PATH"), QProcessEnvironment::systemEnvironment().value("PATH"));
 }
 
 TEST(ScriptLineInTraceback, LastFrameOfTheRunScript) {

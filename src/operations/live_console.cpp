@@ -1,0 +1,125 @@
+#include "operations/live_console.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+namespace {
+
+QTextCharFormat plain_format() {
+    return QTextCharFormat();
+}
+
+} // namespace
+
+LiveConsole::LiveConsole(QPlainTextEdit* console, const QColor& error_colour, const QString& transcript_path)
+    : m_console(console), m_error_colour(error_colour), m_transcript_path(transcript_path),
+      m_start(console->document()) {
+    m_start.movePosition(QTextCursor::End);
+    m_start.setKeepPositionOnInsert(true);
+}
+
+void LiveConsole::append(const OutputSlice& slice) {
+    if (slice.left_out_lines > 0) {
+        // Output fell out between what is shown and what comes now: the part starts over, so that
+        // what is left out is always the earliest output.
+        leave_out_all();
+        m_left_out += slice.left_out_lines;
+        show_left_out_line();
+    }
+    QTextCharFormat error_format;
+    error_format.setForeground(m_error_colour);
+    for (const OutputPiece& piece : slice.pieces)
+        insert(piece.text, piece.error ? error_format : plain_format());
+    keep_within_bounds();
+}
+
+void LiveConsole::echo_input(const QString& text) {
+    QTextCharFormat typed;
+    typed.setFontWeight(QFont::Bold);
+    insert(text, typed);
+    m_has_input = true;
+}
+
+void LiveConsole::insert(const QString& text, const QTextCharFormat& format) {
+    if (text.isEmpty()) return;
+    QScrollBar* bar = m_console->verticalScrollBar();
+    // The console follows the output only while the user is at its end; scrolled up, it stays.
+    const bool at_end = bar->value() >= bar->maximum() - 2;
+    QTextCursor cursor(m_console->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text, format);
+    m_lines += text.count(QLatin1Char('\n'));
+    m_chars += text.size();
+    if (at_end) bar->setValue(bar->maximum());
+}
+
+QTextCursor LiveConsole::body_start() const {
+    QTextCursor cursor = m_start;
+    cursor.setKeepPositionOnInsert(false);
+    if (m_left_out_line) cursor.movePosition(QTextCursor::NextBlock);
+    return cursor;
+}
+
+void LiveConsole::leave_out_all() {
+    QTextCursor cursor = body_start();
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    m_left_out += m_lines;
+    m_lines = 0;
+    m_chars = 0;
+}
+
+void LiveConsole::keep_within_bounds() {
+    if (m_lines <= MAX_LINES && m_chars <= MAX_CHARS) return;
+    // Down to nine tenths of the bound, so the trimming is not repeated on every slice.
+    QTextCursor cursor = body_start();
+    qsizetype lines = 0;
+    qsizetype chars = 0;
+    const int start = cursor.position();
+    while ((m_lines - lines > MAX_LINES * 9 / 10 || m_chars - chars > MAX_CHARS * 9 / 10) &&
+           cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor)) {
+        ++lines;
+        chars = cursor.position() - start;
+    }
+    cursor.removeSelectedText();
+    m_lines -= lines;
+    m_chars -= chars;
+    m_left_out += lines;
+    show_left_out_line();
+}
+
+void LiveConsole::show_left_out_line() {
+    QString line = QStringLiteral("[%1 earlier lines of output are not shown here.").arg(m_left_out);
+    line +=
+        m_transcript_path.isEmpty()
+            ? QStringLiteral("]")
+            : QStringLiteral(" The whole output is in: %1]").arg(QDir::toNativeSeparators(m_transcript_path));
+    QTextCursor cursor = m_start;
+    cursor.setKeepPositionOnInsert(false);
+    if (m_left_out_line) {
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(line, plain_format());
+        return;
+    }
+    cursor.insertText(line + QLatin1Char('\n'), plain_format());
+    m_left_out_line = true;
+}
+
+void LiveConsole::replace_with(const QString& output, const QString& errors) {
+    QTextCursor cursor = m_start;
+    cursor.setKeepPositionOnInsert(false);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    m_lines = 0;
+    m_chars = 0;
+    m_left_out = 0;
+    m_left_out_line = false;
+    insert(output, plain_format());
+    QTextCharFormat error_format;
+    error_format.setForeground(m_error_colour);
+    insert(errors, error_format);
+}

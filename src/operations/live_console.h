@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/output_feed.h"
+
+#include <QColor>
+#include <QString>
+#include <QTextCursor>
+
+class QPlainTextEdit;
+class QTextCharFormat;
+
+// The running script's part of the console: its output as it comes, standard error in the error
+// colour, what the user typed in bold. It keeps at most MAX_LINES lines and MAX_CHARS characters;
+// above that the oldest go, and a line in front says how many and where the whole output is.
+class LiveConsole final {
+  public:
+    static constexpr qsizetype MAX_LINES = 20000;
+    static constexpr qsizetype MAX_CHARS = 4 * 1024 * 1024;
+
+    // The part starts at the console's end.
+    LiveConsole(QPlainTextEdit* console, const QColor& error_colour, const QString& transcript_path);
+
+    void append(const OutputSlice& slice);
+    void echo_input(const QString& text);
+    qint64 left_out_lines() const { return m_left_out; }
+    bool has_input() const { return m_has_input; }
+    // Puts `output`, then `errors` in the error colour, in place of what streamed in.
+    void replace_with(const QString& output, const QString& errors);
+
+  private:
+    void insert(const QString& text, const QTextCharFormat& format);
+    void leave_out_all();
+    void keep_within_bounds();
+    void show_left_out_line();
+    QTextCursor body_start() const;
+
+    QPlainTextEdit* m_console;
+    QColor m_error_colour;
+    QString m_transcript_path;
+    QTextCursor m_start; // where the part begins; stays put when text goes in there
+    qsizetype m_lines = 0;
+    qsizetype m_chars = 0;
+    qint64 m_left_out = 0;
+    bool m_has_input = false;
+    bool m_left_out_line = false; // the part's first line says what was left out
+};

@@ -1,0 +1,269 @@
+#include "platform/live_process.h"
+
+#include "platform/child_process.h"
+#include "platform/streaming_decoder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <csignal>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The newest `limit` characters of a text that keeps growing; trimmed in steps, so appending stays cheap.
+void append_kept(QString& kept, const QString& text, qsizetype limit, bool& cut) {
+    kept += text;
+    if (kept.size() > 2 * limit) {
+        kept.remove(0, kept.size() - limit);
+        cut = true;
+    }
+}
+
+void trim_kept(QString& kept, qsizetype limit, bool& cut) {
+    if (kept.size() <= limit) return;
+    kept.remove(0, kept.size() - limit);
+    cut = true;
+}
+
+// A line the created-files search could take a path from: a drive path anywhere, or a leading "/".
+bool may_name_path(QStringView line) {
+    return line.contains(QLatin1String(":\\")) || line.trimmed().startsWith(QLatin1Char('/'));
+}
+
+} // namespace
+
+// Lives on the reading thread: owns the child, its decoders and the transcript.
+class LiveProcess::Reader final : public QObject {
+  public:
+    Reader(OutputFeed& feed, LiveProcess* owner) : m_feed(feed), m_owner(owner) {}
+
+    ~Reader() override {
+        kill_tree();
+        if (m_process) m_process->waitForFinished(5000);
+#ifdef Q_OS_WIN
+        if (m_job) CloseHandle(m_job);
+#endif
+    }
+
+    void start(const LiveRunRequest& request, std::function<void(const LiveRunResult&)> finished) {
+        m_finished = std::move(finished);
+        if (!request.transcript_path.isEmpty()) {
+            m_transcript.setFileName(request.transcript_path);
+            if (!m_transcript.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                m_result.transcript_error = m_transcript.errorString();
+        }
+        m_program = request.command.value(0);
+        m_timeout_ms = request.timeout_ms;
+        m_working_dir = request.working_dir;
+        m_process = new QProcess(this);
+        m_process->setProgram(m_program);
+        m_process->setArguments(request.command.mid(1));
+        m_process->setWorkingDirectory(request.working_dir);
+        m_process->setProcessEnvironment(request.environment);
+        hide_child_window(*m_process);
+#ifndef Q_OS_WIN
+        // A session of its own makes the child the leader of a process group that Stop ends whole.
+        m_process->setChildProcessModifier([] { ::setsid(); });
+#endif
+        connect(m_process, &QProcess::readyReadStandardOutput, this, [this] { read(false); });
+        connect(m_process, &QProcess::readyReadStandardError, this, [this] { read(true); });
+        connect(m_process, &QProcess::finished, this, [this] { finish(); });
+        connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart) return;
+            m_failed_to_start = true;
+            finish();
+        });
+        if (request.timeout_ms > 0) {
+            auto* limit = new QTimer(this);
+            limit->setSingleShot(true);
+            connect(limit, &QTimer::timeout, this, [this] {
+                m_result.outcome = LiveOutcome::timeout;
+                kill_tree();
+            });
+            limit->start(request.timeout_ms);
+        }
+        m_process->start(QIODevice::ReadWrite);
+        if (!m_process->waitForStarted(-1)) return;
+        m_pid.store(static_cast<qint64>(m_process->processId()));
+#ifdef Q_OS_WIN
+        join_job();
+#endif
+        if (stop_requested.load()) kill_tree(); // Stop came before the child was there to end
+    }
+
+    void send_input(const QByteArray& bytes) {
+        if (m_process && m_process->state() == QProcess::Running) m_process->write(bytes);
+    }
+
+    void close_input() {
+        if (m_process) m_process->closeWriteChannel();
+    }
+
+    // Safe from any thread: ends the child's whole tree.
+    void kill_tree() {
+        const qint64 pid = m_pid.exchange(0);
+        if (pid <= 0) return;
+#ifdef Q_OS_WIN
+        if (m_job) TerminateJobObject(m_job, 1);
+        if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid))) {
+            TerminateProcess(process, 1);
+            CloseHandle(process);
+        }
+#else
+        ::kill(-static_cast<pid_t>(pid), SIGKILL);
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+#endif
+    }
+
+    std::atomic<bool> stop_requested{false};
+
+  private:
+#ifdef Q_OS_WIN
+    // Processes the child starts join its job, so ending the job ends them all.
+    void join_job() {
+        m_job = CreateJobObjectW(nullptr, nullptr);
+        if (!m_job) return;
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(m_job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+        if (HANDLE process = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE,
+                                         static_cast<DWORD>(m_process->processId()))) {
+            AssignProcessToJobObject(m_job, process);
+            CloseHandle(process);
+        }
+    }
+    HANDLE m_job = nullptr;
+#endif
+
+    void read(bool error) {
+        const QByteArray bytes =
+            error ? m_process->readAllStandardError() : m_process->readAllStandardOutput();
+        take(error ? m_error_decoder.decode(bytes) : m_output_decoder.decode(bytes), error);
+    }
+
+    void take(const QString& text, bool error) {
+        if (text.isEmpty()) return;
+        if (m_transcript.isOpen() && m_transcript.write(text.toUtf8()) < 0 &&
+            m_result.transcript_error.isEmpty())
+            m_result.transcript_error = m_transcript.errorString();
+        m_feed.add(text, error);
+        append_kept(error ? m_result.standard_error : m_result.standard_output, text, STREAM_KEPT_CHARS,
+                    m_result.cut);
+        collect_path_lines(error ? m_error_line : m_output_line, text, error);
+    }
+
+    // Complete lines are looked at as they come; a line split between two reads waits for its end.
+    void collect_path_lines(QString& partial, const QString& text, bool error) {
+        qsizetype start = 0;
+        for (qsizetype end = text.indexOf(QLatin1Char('\n')); end >= 0;
+             end = text.indexOf(QLatin1Char('\n'), start)) {
+            if (partial.isEmpty()) {
+                keep_path_line(QStringView(text).mid(start, end - start), error);
+            } else {
+                partial += QStringView(text).mid(start, end - start);
+                keep_path_line(partial, error);
+                partial.clear();
+            }
+            start = end + 1;
+        }
+        if (start < text.size() && partial.size() < 65536) partial += QStringView(text).mid(start);
+    }
+
+    void keep_path_line(QStringView line, bool error) {
+        if (!may_name_path(line)) return;
+        QStringList& lines = error ? m_error_paths : m_output_paths;
+        if (lines.size() < PATH_LINES_KEPT) lines.append(line.toString());
+    }
+
+    void finish() {
+        if (m_done) return;
+        m_done = true;
+        m_pid.store(0);
+        read(false);
+        read(true);
+        keep_path_line(m_output_line, false);
+        keep_path_line(m_error_line, true);
+        trim_kept(m_result.standard_output, STREAM_KEPT_CHARS, m_result.cut);
+        trim_kept(m_result.standard_error, STREAM_KEPT_CHARS, m_result.cut);
+        m_result.path_lines = m_output_paths + m_error_paths;
+        m_transcript.close();
+        if (m_failed_to_start) {
+            m_result.outcome = LiveOutcome::error;
+            m_result.error_message = child_start_failure(m_program, m_working_dir, *m_process);
+        } else if (stop_requested.load()) {
+            m_result.outcome = LiveOutcome::stopped;
+        } else if (m_result.outcome == LiveOutcome::timeout) {
+            m_result.error_message = QStringLiteral("Command '%1' timed out after %2 seconds")
+                                         .arg(m_program, QString::number(m_timeout_ms / 1000.0));
+        } else {
+            m_result.outcome = LiveOutcome::ok;
+            m_result.exit_code = m_process->exitStatus() == QProcess::CrashExit ? -1 : m_process->exitCode();
+        }
+        QMetaObject::invokeMethod(
+            m_owner, [finished = m_finished, result = m_result] { finished(result); }, Qt::QueuedConnection);
+    }
+
+    OutputFeed& m_feed;
+    LiveProcess* m_owner;
+    QProcess* m_process = nullptr;
+    QString m_program;
+    QString m_working_dir;
+    int m_timeout_ms = 0;
+    bool m_failed_to_start = false;
+    std::atomic<qint64> m_pid{0};
+    StreamingDecoder m_output_decoder;
+    StreamingDecoder m_error_decoder;
+    QString m_output_line;
+    QString m_error_line;
+    QStringList m_output_paths;
+    QStringList m_error_paths;
+    QFile m_transcript;
+    LiveRunResult m_result;
+    std::function<void(const LiveRunResult&)> m_finished;
+    bool m_done = false;
+};
+
+LiveProcess::LiveProcess(qsizetype feed_lines, qsizetype feed_chars, QObject* parent)
+    : QObject(parent), m_feed(feed_lines, feed_chars) {
+    m_reader = new Reader(m_feed, this);
+    m_reader->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+LiveProcess::~LiveProcess() {
+    m_reader->kill_tree();
+    QMetaObject::invokeMethod(
+        m_reader, [reader = m_reader] { delete reader; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void LiveProcess::start(const LiveRunRequest& request, std::function<void(const LiveRunResult&)> finished) {
+    QMetaObject::invokeMethod(
+        m_reader,
+        [reader = m_reader, request, finished = std::move(finished)]() mutable {
+            reader->start(request, std::move(finished));
+        },
+        Qt::QueuedConnection);
+}
+
+void LiveProcess::send_input(const QByteArray& bytes) {
+    QMetaObject::invokeMethod(
+        m_reader, [reader = m_reader, bytes] { reader->send_input(bytes); }, Qt::QueuedConnection);
+}
+
+void LiveProcess::close_input() {
+    QMetaObject::invokeMethod(
+        m_reader, [reader = m_reader] { reader->close_input(); }, Qt::QueuedConnection);
+}
+
+void LiveProcess::stop() {
+    m_reader->stop_requested.store(true);
+    m_reader->kill_tree();
+}
