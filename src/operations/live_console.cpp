@@ -1,11 +1,14 @@
 #include "operations/live_console.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +23,19 @@ LiveConsole::LiveConsole(QPlainTextEdit* console, const QColor& error_colour, co
       m_start(console->document()) {
     m_start.movePosition(QTextCursor::End);
     m_start.setKeepPositionOnInsert(true);
+}
+
+void LiveConsole::take_from(OutputFeed& feed) {
+    const OutputSlice slice = feed.take(m_slice_chars);
+    if (slice.pieces.isEmpty() && slice.left_out_lines == 0) return;
+    QElapsedTimer took;
+    took.start();
+    append(slice);
+    const qint64 ms = took.elapsed();
+    if (ms < 8)
+        m_slice_chars = std::min<qsizetype>(m_slice_chars * 2, 512 * 1024);
+    else if (ms > 20)
+        m_slice_chars = std::max<qsizetype>(m_slice_chars / 2, 4 * 1024);
 }
 
 void LiveConsole::append(const OutputSlice& slice) {
@@ -44,8 +60,36 @@ void LiveConsole::echo_input(const QString& text) {
     m_has_input = true;
 }
 
-void LiveConsole::insert(const QString& text, const QTextCharFormat& format) {
-    if (text.isEmpty()) return;
+QString LiveConsole::broken_into_lines(const QString& text) {
+    QString shown;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype newline = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype end = newline < 0 ? text.size() : newline;
+        qsizetype room = MAX_LINE_CHARS - m_line_chars;
+        for (qsizetype at = start; at < end;) {
+            if (room == 0) {
+                shown += QLatin1Char('\n');
+                m_line_chars = 0;
+                room = MAX_LINE_CHARS;
+            }
+            const qsizetype take = std::min(room, end - at);
+            shown += QStringView(text).mid(at, take);
+            m_line_chars += take;
+            room -= take;
+            at += take;
+        }
+        if (newline < 0) break;
+        shown += QLatin1Char('\n');
+        m_line_chars = 0;
+        start = newline + 1;
+    }
+    return shown;
+}
+
+void LiveConsole::insert(const QString& raw, const QTextCharFormat& format) {
+    if (raw.isEmpty()) return;
+    const QString text = broken_into_lines(raw);
     QScrollBar* bar = m_console->verticalScrollBar();
     // The console follows the output only while the user is at its end; scrolled up, it stays.
     const bool at_end = bar->value() >= bar->maximum() - 2;
@@ -71,6 +115,7 @@ void LiveConsole::leave_out_all() {
     m_left_out += m_lines;
     m_lines = 0;
     m_chars = 0;
+    m_line_chars = 0;
 }
 
 void LiveConsole::keep_within_bounds() {
@@ -116,6 +161,7 @@ void LiveConsole::replace_with(const QString& output, const QString& errors) {
     cursor.removeSelectedText();
     m_lines = 0;
     m_chars = 0;
+    m_line_chars = 0;
     m_left_out = 0;
     m_left_out_line = false;
     insert(output, plain_format());

@@ -16,10 +16,21 @@ class LiveConsole final {
   public:
     static constexpr qsizetype MAX_LINES = 20000;
     static constexpr qsizetype MAX_CHARS = 4 * 1024 * 1024;
+    // A longer line is shown broken into lines of this length: laying out one huge line would hold
+    // the window for seconds. The run's output file keeps it whole.
+    static constexpr qsizetype MAX_LINE_CHARS = 4096;
+    // How the console is fed: every SLICE_INTERVAL_MS it takes a slice from a feed that holds the
+    // newest FEED_CHARS. The slice grows while showing it is quick and shrinks when it is not, so the
+    // window answers within a frame or two whatever the script's rate, and catches up soon after the
+    // script ends.
+    static constexpr int SLICE_INTERVAL_MS = 40;
+    static constexpr qsizetype FEED_CHARS = 1024 * 1024;
 
     // The part starts at the console's end.
     LiveConsole(QPlainTextEdit* console, const QColor& error_colour, const QString& transcript_path);
 
+    // Shows the next slice of `feed`.
+    void take_from(OutputFeed& feed);
     void append(const OutputSlice& slice);
     void echo_input(const QString& text);
     qint64 left_out_lines() const { return m_left_out; }
@@ -29,6 +40,7 @@ class LiveConsole final {
 
   private:
     void insert(const QString& text, const QTextCharFormat& format);
+    QString broken_into_lines(const QString& text);
     void leave_out_all();
     void keep_within_bounds();
     void show_left_out_line();
@@ -40,7 +52,9 @@ class LiveConsole final {
     QTextCursor m_start; // where the part begins; stays put when text goes in there
     qsizetype m_lines = 0;
     qsizetype m_chars = 0;
+    qsizetype m_line_chars = 0; // characters of the last line so far
     qint64 m_left_out = 0;
+    qsizetype m_slice_chars = 32 * 1024;
     bool m_has_input = false;
     bool m_left_out_line = false; // the part's first line says what was left out
 };

@@ -26,11 +26,6 @@
 
 namespace {
 
-// How often the console takes new output, and at most how much at a time: the window stays
-// responsive whatever the script's rate.
-constexpr int output_interval_ms = 40;
-constexpr qsizetype output_slice_chars = 64 * 1024;
-
 // Python prints None for a line or column the compiler did not give.
 QString number_or_none(int value) {
     return value > 0 ? QString::number(value) : QStringLiteral("None");
@@ -43,7 +38,7 @@ TestProgram::TestProgram(Workbench& workbench, MainWindow& window, ThemeControll
                          ProjectFiles& files, WorkbenchPython& python)
     : m_workbench(workbench), m_window(window), m_themes(themes), m_timer(timer), m_operations(operations),
       m_syntax(syntax), m_files(files), m_python(python) {
-    m_output_timer.setInterval(output_interval_ms);
+    m_output_timer.setInterval(LiveConsole::SLICE_INTERVAL_MS);
     QObject::connect(&m_output_timer, &QTimer::timeout, &m_window, [this] { show_new_output(); });
 }
 
@@ -109,7 +104,7 @@ void TestProgram::run_script() {
         stored_console_colour(m_workbench.ui_settings, QStringLiteral("error_fg")).value_or(QString()));
     m_console = std::make_unique<LiveConsole>(
         console, error_colour.isValid() ? error_colour : QColor(Qt::darkRed), m_run_output_file);
-    m_child = std::make_unique<LiveProcess>(LiveConsole::MAX_LINES, LiveConsole::MAX_CHARS);
+    m_child = std::make_unique<LiveProcess>(LiveConsole::MAX_LINES, LiveConsole::FEED_CHARS);
     if (request.command.value(0).isEmpty()) {
         LiveRunResult nothing_to_run;
         nothing_to_run.error_message = QStringLiteral("No program is set to run the script.");
@@ -123,8 +118,7 @@ void TestProgram::run_script() {
 
 void TestProgram::show_new_output() {
     if (!m_child) return;
-    const OutputSlice slice = m_child->feed().take(output_slice_chars);
-    if (!slice.pieces.isEmpty() || slice.left_out_lines > 0) m_console->append(slice);
+    m_console->take_from(m_child->feed());
     // The run completes once the child has ended and the console has shown all it wrote.
     if (!m_result || !m_child->feed().empty()) return;
     m_output_timer.stop();

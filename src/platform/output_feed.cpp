@@ -2,6 +2,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 OutputFeed::OutputFeed(qsizetype max_lines, qsizetype max_chars)
     : m_max_lines(max_lines), m_max_chars(max_chars) {}
 
@@ -28,7 +30,8 @@ void OutputFeed::drop_oldest() {
     while (cut < oldest.text.size() && (m_chars - cut > m_max_chars || m_lines - lines > m_max_lines)) {
         const qsizetype end = oldest.text.indexOf(QLatin1Char('\n'), cut);
         if (end < 0) {
-            cut = oldest.text.size();
+            // No line end left: the rest goes for the line bound, only the excess for the other.
+            cut = m_lines - lines > m_max_lines ? oldest.text.size() : std::max(cut, m_chars - m_max_chars);
             break;
         }
         cut = end + 1;

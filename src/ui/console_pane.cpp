@@ -34,7 +34,8 @@ void add_task_icon(MainWindowViews& views, OverflowRow* row, const QString& asse
     views.task_icons.append(icon);
 }
 
-// Under the console: what the user types for the running script, and the last run's whole output.
+// Under the console: what the user types for the running script, its Stop, and the last run's whole
+// output.
 QWidget* build_script_input_row(MainWindowViews& views) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("script_input_row"));
@@ -49,8 +50,8 @@ QWidget* build_script_input_row(MainWindowViews& views) {
     views.script_input->setFont(code_font(10));
     views.script_input->setEnabled(false);
     layout->addWidget(views.script_input, 1);
-    const auto add = [&](const QString& text, const QString& command) {
-        QPushButton* button = make_button(text, ButtonStyle{}, row);
+    const auto add = [&](const QString& text, const QString& command, const QString& background = {}) {
+        QPushButton* button = make_button(text, ButtonStyle{6, background, {}, false}, row);
         button->setObjectName(command + QStringLiteral("_button"));
         button->setEnabled(false);
         views.all_buttons.append(button);
@@ -60,6 +61,9 @@ QWidget* build_script_input_row(MainWindowViews& views) {
     };
     views.send_input_button = add(QStringLiteral("Send"), QStringLiteral("send_script_input"));
     views.end_input_button = add(QStringLiteral("End Input"), QStringLiteral("end_script_input"));
+    views.stop_script_button =
+        add(QStringLiteral("Stop"), QStringLiteral("stop_script"), QStringLiteral("#fee2e2"));
+    views.stop_script_button->setToolTip(QStringLiteral("Ends the running script at once (Ctrl+F2)."));
     layout->addSpacing(12);
     views.open_run_output_button = add(QStringLiteral("Open Full Output"), QStringLiteral("open_run_output"));
     return row;
@@ -81,10 +85,6 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
     views.console_title_label = make_label(QStringLiteral("Output / Console"), ui_font(10, true),
                                            QStringLiteral("console_title_label"));
     header->add(views.console_title_label);
-    views.stop_script_button = add_command_button(
-        views, header, QStringLiteral("Stop"), QStringLiteral("stop_script"), 7, QStringLiteral("#fee2e2"));
-    views.stop_script_button->setToolTip(QStringLiteral("Ends the running script at once (Ctrl+F2)."));
-    views.stop_script_button->setEnabled(false);
     QPushButton* open_created = add_command_button(views, header, QStringLiteral("Open Created Files"),
                                                    QStringLiteral("open_created_files_folder"), 18);
     QPushButton* copy =

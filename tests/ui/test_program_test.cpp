@@ -154,14 +154,15 @@ TEST(TestProgram, SyntaxErrorStopsBeforeAnyProcess) {
     EXPECT_EQ(f.views().build_timer_title_label->text(), "Ready:");
 }
 
-TEST(TestProgram, TimeOutNamesTheLimitAndDropsPartialOutput) {
+// What the script printed before the limit stays in view: it arrived as it was printed.
+TEST(TestProgram, TimeOutNamesTheLimitAndKeepsPartialOutput) {
     RunFixture f;
     f.workbench().ui_settings["run_timeout_seconds"] = 1;
     f.workbench().last_created_files_folder = "/earlier/run";
     f.set_code("import time\nprint('partial', flush=True)\ntime.sleep(30)\n");
     f.run_and_wait();
     EXPECT_EQ(f.console_text(),
-              ">>> Preparing to run script...\n\n>>> Running script...\n\n"
+              ">>> Preparing to run script...\n\n>>> Running script...\npartial\n\n"
               "[Script timed out after 1 seconds]\nThis script may still be valid. Increase the Run "
               "Script timeout in Settings, or set it to 0 for no limit.\n");
     EXPECT_EQ(f.views().status_bar->text(), "Run timed out");
