@@ -20,10 +20,7 @@ QTextCharFormat plain_format() {
 
 LiveConsole::LiveConsole(QPlainTextEdit* console, const QColor& error_colour, const QString& transcript_path)
     : m_console(console), m_error_colour(error_colour), m_transcript_path(transcript_path),
-      m_start(console->document()) {
-    m_start.movePosition(QTextCursor::End);
-    m_start.setKeepPositionOnInsert(true);
-}
+      m_start(console->document()->characterCount() - 1) {}
 
 void LiveConsole::take_from(OutputFeed& feed) {
     const OutputSlice slice = feed.take(m_slice_chars);
@@ -101,9 +98,21 @@ void LiveConsole::insert(const QString& raw, const QTextCharFormat& format) {
     if (at_end) bar->setValue(bar->maximum());
 }
 
-QTextCursor LiveConsole::body_start() const {
-    QTextCursor cursor = m_start;
-    cursor.setKeepPositionOnInsert(false);
+QTextCursor LiveConsole::part_start() {
+    QTextCursor cursor(m_console->document());
+    const int end = m_console->document()->characterCount() - 1;
+    if (m_start > end) {
+        // The console was cleared while the script ran: the part starts again at its end.
+        m_start = end;
+        m_lines = m_chars = m_line_chars = 0;
+        m_left_out_line = false;
+    }
+    cursor.setPosition(m_start);
+    return cursor;
+}
+
+QTextCursor LiveConsole::body_start() {
+    QTextCursor cursor = part_start();
     if (m_left_out_line) cursor.movePosition(QTextCursor::NextBlock);
     return cursor;
 }
@@ -143,8 +152,7 @@ void LiveConsole::show_left_out_line() {
         m_transcript_path.isEmpty()
             ? QStringLiteral("]")
             : QStringLiteral(" The whole output is in: %1]").arg(QDir::toNativeSeparators(m_transcript_path));
-    QTextCursor cursor = m_start;
-    cursor.setKeepPositionOnInsert(false);
+    QTextCursor cursor = part_start();
     if (m_left_out_line) {
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         cursor.insertText(line, plain_format());
@@ -155,8 +163,7 @@ void LiveConsole::show_left_out_line() {
 }
 
 void LiveConsole::replace_with(const QString& output, const QString& errors) {
-    QTextCursor cursor = m_start;
-    cursor.setKeepPositionOnInsert(false);
+    QTextCursor cursor = part_start();
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     m_lines = 0;

@@ -44,12 +44,13 @@ class LiveConsole final {
     void leave_out_all();
     void keep_within_bounds();
     void show_left_out_line();
-    QTextCursor body_start() const;
+    QTextCursor part_start();
+    QTextCursor body_start();
 
     QPlainTextEdit* m_console;
     QColor m_error_colour;
     QString m_transcript_path;
-    QTextCursor m_start; // where the part begins; stays put when text goes in there
+    int m_start = 0; // where the part begins: nothing before it changes while the script runs
     qsizetype m_lines = 0;
     qsizetype m_chars = 0;
     qsizetype m_line_chars = 0; // characters of the last line so far

@@ -120,6 +120,7 @@ void TestProgram::show_new_output() {
     if (!m_child) return;
     m_console->take_from(m_child->feed());
     // The run completes once the child has ended and the console has shown all it wrote.
+    if (m_result) fprintf(stderr, "tick with result, empty %d\n", (int)m_child->feed().empty());
     if (!m_result || !m_child->feed().empty()) return;
     m_output_timer.stop();
     set_run_controls(false);

@@ -11,10 +11,37 @@
 #include "ui/main_window.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShortcut>
+
+namespace {
+
+// Takes one key combination from a widget before the widget sees it.
+class KeyCatcher final : public QObject {
+  public:
+    KeyCatcher(const QKeySequence& keys, std::function<void()> handler, QObject* parent)
+        : QObject(parent), m_keys(keys), m_handler(std::move(handler)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (QKeySequence(key->keyCombination()) != m_keys) return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyPress) m_handler();
+        event->accept();
+        return true;
+    }
+
+  private:
+    QKeySequence m_keys;
+    std::function<void()> m_handler;
+};
+
+} // namespace
 
 WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& window)
     : QObject(&window), themes(workbench, window.views()), logs(workbench), timer(window.views()),
@@ -194,10 +221,9 @@ void WorkbenchController::wire_script_run_controls() {
     connect(stop_shortcut, &QShortcut::activated, this, [this] { test_program.stop_script(); });
     QLineEdit* input = m_window.views().script_input;
     connect(input, &QLineEdit::returnPressed, this, [this] { test_program.send_script_input(); });
-    // Ctrl+D ends the input, as it does in a terminal.
-    auto* end_shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), input);
-    end_shortcut->setContext(Qt::WidgetShortcut);
-    connect(end_shortcut, &QShortcut::activated, this, [this] { test_program.end_script_input(); });
+    // Ctrl+D ends the input, as it does in a terminal; the line edit would take it as "delete".
+    input->installEventFilter(new KeyCatcher(
+        QKeySequence(Qt::CTRL | Qt::Key_D), [this] { test_program.end_script_input(); }, input));
 }
 
 void WorkbenchController::wire_help_commands() {
