@@ -68,7 +68,8 @@ Figures through_the_console(const QString& code, QPlainTextEdit& console) {
     slices.setInterval(LiveConsole::SLICE_INTERVAL_MS);
     QEventLoop loop;
     QObject::connect(&slices, &QTimer::timeout, [&] {
-        shown.take_from(child.feed());
+        const bool more = shown.take_from(child.feed());
+        slices.setInterval(ended && more ? 0 : LiveConsole::SLICE_INTERVAL_MS);
         if (ended && child.feed().empty()) loop.quit();
     });
     child.start(request, [&](const LiveRunResult&) {

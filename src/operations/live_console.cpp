@@ -22,9 +22,9 @@ LiveConsole::LiveConsole(QPlainTextEdit* console, const QColor& error_colour, co
     : m_console(console), m_error_colour(error_colour), m_transcript_path(transcript_path),
       m_start(console->document()->characterCount() - 1) {}
 
-void LiveConsole::take_from(OutputFeed& feed) {
+bool LiveConsole::take_from(OutputFeed& feed) {
     const OutputSlice slice = feed.take(m_slice_chars);
-    if (slice.pieces.isEmpty() && slice.left_out_lines == 0) return;
+    if (slice.pieces.isEmpty() && slice.left_out_lines == 0) return false;
     QElapsedTimer took;
     took.start();
     append(slice);
@@ -33,6 +33,7 @@ void LiveConsole::take_from(OutputFeed& feed) {
         m_slice_chars = std::min<qsizetype>(m_slice_chars * 2, 512 * 1024);
     else if (ms > 20)
         m_slice_chars = std::max<qsizetype>(m_slice_chars / 2, 4 * 1024);
+    return !feed.empty();
 }
 
 void LiveConsole::append(const OutputSlice& slice) {

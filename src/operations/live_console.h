@@ -21,16 +21,16 @@ class LiveConsole final {
     static constexpr qsizetype MAX_LINE_CHARS = 4096;
     // How the console is fed: every SLICE_INTERVAL_MS it takes a slice from a feed that holds the
     // newest FEED_CHARS. The slice grows while showing it is quick and shrinks when it is not, so the
-    // window answers within a frame or two whatever the script's rate, and catches up soon after the
-    // script ends.
+    // window answers within a frame or two whatever the script's rate. Once the script has ended,
+    // what is left is taken slice after slice without waiting.
     static constexpr int SLICE_INTERVAL_MS = 40;
     static constexpr qsizetype FEED_CHARS = 1024 * 1024;
 
     // The part starts at the console's end.
     LiveConsole(QPlainTextEdit* console, const QColor& error_colour, const QString& transcript_path);
 
-    // Shows the next slice of `feed`.
-    void take_from(OutputFeed& feed);
+    // Shows the next slice of `feed`; true when more is waiting there.
+    bool take_from(OutputFeed& feed);
     void append(const OutputSlice& slice);
     void echo_input(const QString& text);
     qint64 left_out_lines() const { return m_left_out; }

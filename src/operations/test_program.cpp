@@ -118,7 +118,8 @@ void TestProgram::run_script() {
 
 void TestProgram::show_new_output() {
     if (!m_child) return;
-    m_console->take_from(m_child->feed());
+    const bool more = m_console->take_from(m_child->feed());
+    m_output_timer.setInterval(m_result && more ? 0 : LiveConsole::SLICE_INTERVAL_MS);
     // The run completes once the child has ended and the console has shown all it wrote.
     if (m_result) fprintf(stderr, "tick with result, empty %d\n", (int)m_child->feed().empty());
     if (!m_result || !m_child->feed().empty()) return;
