@@ -52,6 +52,8 @@ void apply_button_colours(QWidget* button, const QString& background, const QStr
     sheet += QStringLiteral(" }");
     if (!pressed_background.isEmpty())
         sheet += QStringLiteral(" QPushButton:pressed { background-color: %1; }").arg(pressed_background);
+    // A button that cannot be pressed says so, whatever its colours.
+    sheet += QStringLiteral(" QPushButton:disabled { color: #9ca3af; }");
     sheet += QStringLiteral(" QPushButton::menu-indicator { width: 0px; }");
     button->setStyleSheet(sheet);
 }
