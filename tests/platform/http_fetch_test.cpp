@@ -1,13 +1,15 @@
 #include "examples/online_examples.h"
 #include "platform/http_fetch.h"
 #include "support/local_http_server.h"
+#include "support/test_home.h"
 
-#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <memory>
 #include <thread>
@@ -73,12 +75,7 @@ void answer(const LocalHttpServer& server, QTcpSocket* socket, const QByteArray&
 class HttpGetTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "core_tests";
-            static char* argv[] = {name, nullptr};
-            own_application_ = new QCoreApplication(argc, argv);
-        }
+        application_.emplace();
         server_ = new LocalHttpServer([](QTcpSocket* socket, const QByteArray& request, const QString& path) {
             answer(*server_, socket, request, path);
         });
@@ -86,15 +83,14 @@ class HttpGetTest : public ::testing::Test {
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
-        delete own_application_;
-        own_application_ = nullptr;
+        application_.reset();
     }
 
     static HttpResponse get(const QString& path, int timeout_seconds = 30, qint64 max_bytes = 10'000'000) {
         return http_get(server_->url(path), online_examples_user_agent(), timeout_seconds, max_bytes);
     }
 
-    static inline QCoreApplication* own_application_ = nullptr;
+    static inline std::optional<CoreApplicationForTests> application_;
     static inline LocalHttpServer* server_ = nullptr;
 };
 

@@ -11,23 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // Real children: Debian's Python with unbuffered output, and what the window would take from the feed.
 class LiveProcessTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "core_tests";
-            static char* argv[] = {name, nullptr};
-            own_application_ = new QCoreApplication(argc, argv);
-        }
-    }
-    static void TearDownTestSuite() {
-        delete own_application_;
-        own_application_ = nullptr;
-    }
+    static void SetUpTestSuite() { application_.emplace(); }
+    static void TearDownTestSuite() { application_.reset(); }
 
     void start(const QString& code, int timeout_ms = 0, qsizetype feed_lines = 20000) {
         process = std::make_unique<LiveProcess>(feed_lines, 4 * 1024 * 1024);
@@ -64,7 +56,7 @@ class LiveProcessTest : public ::testing::Test {
     qint64 left_out = 0;
 
   private:
-    static inline QCoreApplication* own_application_ = nullptr;
+    static inline std::optional<CoreApplicationForTests> application_;
 };
 
 // Running or sleeping: not gone, and not a zombie waiting to be reaped.

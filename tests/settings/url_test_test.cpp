@@ -1,8 +1,8 @@
 #include "settings/url_test.h"
 
 #include "support/local_http_server.h"
+#include "support/test_home.h"
 
-#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTcpServer>
@@ -10,24 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class UrlTestTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "core_tests";
-            static char* argv[] = {name, nullptr};
-            own_application_ = new QCoreApplication(argc, argv);
-        }
+        application_.emplace();
         server_ = new LocalHttpServer(&answer);
     }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
-        delete own_application_;
-        own_application_ = nullptr;
+        application_.reset();
     }
 
     static QByteArray last_user_agent() {
@@ -59,7 +55,7 @@ class UrlTestTest : public ::testing::Test {
         }
     }
 
-    static inline QCoreApplication* own_application_ = nullptr;
+    static inline std::optional<CoreApplicationForTests> application_;
     static inline LocalHttpServer* server_ = nullptr;
     static inline QMutex agent_mutex_;
     static inline QByteArray user_agent_;

@@ -1,5 +1,7 @@
 #include "support/test_home.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +50,18 @@ QString tessellar_binary() {
 }
 QString fixtures_dir() {
     return QStringLiteral(TESSELLAR_FIXTURES_PATH);
+}
+
+CoreApplicationForTests::CoreApplicationForTests() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "core_tests";
+    static char* argv[] = {name, nullptr};
+    m_own = new QCoreApplication(argc, argv);
+}
+
+CoreApplicationForTests::~CoreApplicationForTests() {
+    delete m_own;
 }
 
 QString toolchain_wheels_dir() {

@@ -44,6 +44,21 @@ class TestHome {
     QString m_search_path;
 };
 
+class QCoreApplication;
+
+// The application object that widget-free tests with an event loop need; made only when none
+// exists, and deleted with this.
+class CoreApplicationForTests {
+  public:
+    CoreApplicationForTests();
+    ~CoreApplicationForTests();
+    CoreApplicationForTests(const CoreApplicationForTests&) = delete;
+    CoreApplicationForTests& operator=(const CoreApplicationForTests&) = delete;
+
+  private:
+    QCoreApplication* m_own = nullptr;
+};
+
 // Paths handed to the tests by the build.
 QString test_child_program();
 QString tessellar_binary();
