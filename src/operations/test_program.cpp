@@ -121,11 +121,13 @@ void TestProgram::show_new_output() {
     const bool more = m_console->take_from(m_child->feed());
     m_output_timer.setInterval(m_result && more ? 0 : LiveConsole::SLICE_INTERVAL_MS);
     // The run completes once the child has ended and the console has shown all it wrote.
-    if (m_result) fprintf(stderr, "tick with result, empty %d\n", (int)m_child->feed().empty());
     if (!m_result || !m_child->feed().empty()) return;
     m_output_timer.stop();
     set_run_controls(false);
     const LiveRunResult result = *m_result;
+    if (!result.transcript_error.isEmpty())
+        m_workbench.log.log_event(QStringLiteral("Run output file not written"),
+                                  QStringLiteral("%1: %2").arg(m_run_output_file, result.transcript_error));
     m_child.reset();
     run_finished(m_context, result);
     m_console.reset();
@@ -133,12 +135,17 @@ void TestProgram::show_new_output() {
 
 void TestProgram::set_run_controls(bool running) {
     MainWindowViews& views = m_window.views();
-    for (QWidget* control :
-         {static_cast<QWidget*>(views.script_input), static_cast<QWidget*>(views.send_input_button),
-          static_cast<QWidget*>(views.end_input_button), static_cast<QWidget*>(views.stop_script_button)})
-        if (control) control->setEnabled(running);
+    set_input_enabled(running);
+    if (views.stop_script_button) views.stop_script_button->setEnabled(running);
     if (views.open_run_output_button) views.open_run_output_button->setEnabled(!m_run_output_file.isEmpty());
     if (running && views.script_input) views.script_input->clear();
+}
+
+void TestProgram::set_input_enabled(bool enabled) {
+    MainWindowViews& views = m_window.views();
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{views.script_input, views.send_input_button, views.end_input_button})
+        if (control) control->setEnabled(enabled);
 }
 
 void TestProgram::send_script_input() {
@@ -154,11 +161,7 @@ void TestProgram::send_script_input() {
 void TestProgram::end_script_input() {
     if (!m_child || m_result) return;
     m_child->close_input();
-    MainWindowViews& views = m_window.views();
-    for (QWidget* control :
-         {static_cast<QWidget*>(views.script_input), static_cast<QWidget*>(views.send_input_button),
-          static_cast<QWidget*>(views.end_input_button)})
-        if (control) control->setEnabled(false);
+    set_input_enabled(false);
 }
 
 void TestProgram::stop_script() {
@@ -244,10 +247,7 @@ void TestProgram::run_completed(const RunContext& context, const LiveRunResult& 
     // input, stays as it came.
     if (!result.standard_error.isEmpty() && !result.cut && m_console->left_out_lines() == 0 &&
         !m_console->has_input())
-        m_console->replace_with(result.standard_output +
-                                    (result.standard_error.isEmpty()
-                                         ? QString()
-                                         : QStringLiteral("\n--- Errors / Warnings ---\n")),
+        m_console->replace_with(result.standard_output + QStringLiteral("\n--- Errors / Warnings ---\n"),
                                 result.standard_error);
     const QString combined = result.standard_output + QLatin1Char('\n') + result.standard_error;
     QString folder = detect_created_files_from_output(result.path_lines.join(QLatin1Char('\n')));

@@ -60,6 +60,7 @@ class TestProgram final {
     bool passes_syntax_gate(const QString& code);
     void show_new_output();
     void set_run_controls(bool running);
+    void set_input_enabled(bool enabled);
     void run_finished(const RunContext& context, const LiveRunResult& result);
     void run_completed(const RunContext& context, const LiveRunResult& result);
     QStringList runner_command(const QString& script_path);
