@@ -60,7 +60,7 @@ bool DependencyTools::install_packages_with_permission(const QStringList& packag
     if (!dialogs.ask_yes_no(QLatin1String(INSTALL_QUESTION_TITLE), install_question_text(names, source)))
         return false;
 
-    // Packages go into the workbench's environment, where test runs find them.
+    // Packages go into the workbench's environment, where test runs and builds find them.
     const WorkbenchPython::Ensured python = m_python.ensure_environment();
     if (python.outcome == WorkbenchPython::Outcome::no_base_interpreter)
         dialogs.show_error(QLatin1String(PYTHON_NOT_FOUND_TITLE), QLatin1String(PYTHON_NOT_FOUND_TEXT));

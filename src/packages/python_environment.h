@@ -8,8 +8,8 @@
 
 // The Python environment the workbench owns: a virtual environment in its data folder, made from the
 // base interpreter that discovery finds, with the system's site-packages visible so that the
-// distribution's packages and the user's own still count. Test runs, the package check and pip use its
-// interpreter, so a package installed once is there for the next test run.
+// distribution's packages and the user's own still count. Test runs, the package check, pip and
+// PyInstaller all use its interpreter, so a package installed once is there for all of them.
 inline constexpr const char* PYTHON_ENVIRONMENT_FOLDER = "Python Environment";
 inline constexpr int ENVIRONMENT_CREATE_TIMEOUT_SECONDS = 300;
 

@@ -39,8 +39,8 @@ WorkbenchPython::Ensured WorkbenchPython::ensure_environment() {
                   .arg(native(environment_dir()))
             : QStringLiteral("Tessellar keeps a Python environment of its own, so that your scripts are "
                              "tested, their packages installed and their programs built with one and the "
-                             "same Python.\n\nIt will "
-                             "now be created in:\n%1\n\nThis takes a few seconds and is done once.")
+                             "same Python.\n\nIt will now be created in:\n%1\n\nThis takes a few seconds and "
+                             "is done once.")
                   .arg(native(environment_dir()));
     return make_environment(announcement, false);
 }

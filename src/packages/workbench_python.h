@@ -14,8 +14,8 @@ class QWidget;
 
 inline constexpr char PYTHON_ENVIRONMENT_TITLE[] = "Python Environment";
 
-// The Python the workbench tests scripts with and checks and installs packages for: the interpreter of
-// its own environment, made on first need from the base interpreter discovery finds.
+// The Python the workbench tests scripts, checks and installs packages and builds programs with: the
+// interpreter of its own environment, made on first need from the base interpreter discovery finds.
 class WorkbenchPython final : public QObject {
   public:
     WorkbenchPython(Workbench& workbench, QWidget* window);

@@ -62,7 +62,7 @@ struct MainWindowViews {
     QFrame* console_header = nullptr;
     QLabel* console_title_label = nullptr;
     QPlainTextEdit* output_area = nullptr;
-    // While a script runs: its input line, and the whole output of the last run.
+    // Under the console: the running script's input line, its Stop, and the last run's whole output.
     QLineEdit* script_input = nullptr;
     QPushButton* send_input_button = nullptr;
     QPushButton* end_input_button = nullptr;
