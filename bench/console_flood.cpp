@@ -1,7 +1,7 @@
 // A script that prints 100 MB, shown the way Test Program shows it: read on the child's own thread,
 // taken into the console in bounded slices every 40 ms. Reports the longest pause of the GUI event
 // loop, the peak resident memory of this process and the wall time, against the same script with its
-// output sent to /dev/null. Offscreen; run as: bench_console_flood [megabytes]
+// output sent to /dev/null. Offscreen; run as: bench_console_flood [megabytes] [short|long]
 #include "operations/live_console.h"
 #include "operations/script_run.h"
 #include "platform/live_process.h"
@@ -45,7 +45,7 @@ struct Figures {
 Figures through_the_console(const QString& code, QPlainTextEdit& console) {
     console.clear();
     LiveConsole shown(&console, Qt::darkRed, QString());
-    LiveProcess child(LiveConsole::MAX_LINES, LiveConsole::FEED_CHARS);
+    LiveProcess child(LiveConsole::MAX_LINES, LiveConsole::FEED_BYTES);
     bool ended = false;
     LiveRunRequest request;
     request.command = {QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), code};
@@ -105,7 +105,9 @@ int main(int argc, char** argv) {
                                       "for i in range(%1 // 10):\n    sys.stdout.write(line)\n")
                            .arg(megabytes)},
     };
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (const auto& c : cases) {
+        if (!only.isEmpty() && !QString::fromLatin1(c.name).startsWith(only)) continue;
         const double alone = to_dev_null_seconds(c.code);
         const Figures shown = through_the_console(c.code, console);
         std::printf("%-11s %4d MB: console %.2f s (child ended at %.2f s), /dev/null %.2f s (ratio %.2f), "

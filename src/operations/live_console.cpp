@@ -23,16 +23,16 @@ LiveConsole::LiveConsole(QPlainTextEdit* console, const QColor& error_colour, co
       m_start(console->document()->characterCount() - 1) {}
 
 bool LiveConsole::take_from(OutputFeed& feed) {
-    const OutputSlice slice = feed.take(m_slice_chars);
+    const OutputSlice slice = feed.take(m_slice_bytes);
     if (slice.pieces.isEmpty() && slice.left_out_lines == 0) return false;
     QElapsedTimer took;
     took.start();
     append(slice);
     const qint64 ms = took.elapsed();
     if (ms < 8)
-        m_slice_chars = std::min<qsizetype>(m_slice_chars * 2, 512 * 1024);
+        m_slice_bytes = std::min<qsizetype>(m_slice_bytes * 2, MAX_SLICE_BYTES);
     else if (ms > 20)
-        m_slice_chars = std::max<qsizetype>(m_slice_chars / 2, 4 * 1024);
+        m_slice_bytes = std::max<qsizetype>(m_slice_bytes / 2, 4 * 1024);
     return !feed.empty();
 }
 

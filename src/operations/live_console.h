@@ -20,11 +20,13 @@ class LiveConsole final {
     // the window for seconds. The run's output file keeps it whole.
     static constexpr qsizetype MAX_LINE_CHARS = 4096;
     // How the console is fed: every SLICE_INTERVAL_MS it takes a slice from a feed that holds the
-    // newest FEED_CHARS. The slice grows while showing it is quick and shrinks when it is not, so the
-    // window answers within a frame or two whatever the script's rate. Once the script has ended,
-    // what is left is taken slice after slice without waiting.
+    // newest FEED_BYTES. The slice grows while showing it is quick and shrinks when it is not, so the
+    // window answers within a frame or two whatever the script's rate; its cap keeps laying out text
+    // (faster than anyone reads) from taking the processor the script and its reader need. Once the
+    // script has ended, what is left is taken slice after slice without waiting.
     static constexpr int SLICE_INTERVAL_MS = 40;
-    static constexpr qsizetype FEED_CHARS = 1024 * 1024;
+    static constexpr qsizetype MAX_SLICE_BYTES = 128 * 1024;
+    static constexpr qsizetype FEED_BYTES = 256 * 1024;
 
     // The part starts at the console's end.
     LiveConsole(QPlainTextEdit* console, const QColor& error_colour, const QString& transcript_path);
@@ -55,7 +57,7 @@ class LiveConsole final {
     qsizetype m_chars = 0;
     qsizetype m_line_chars = 0; // characters of the last line so far
     qint64 m_left_out = 0;
-    qsizetype m_slice_chars = 32 * 1024;
+    qsizetype m_slice_bytes = 32 * 1024;
     bool m_has_input = false;
     bool m_left_out_line = false; // the part's first line says what was left out
 };

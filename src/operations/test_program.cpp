@@ -104,7 +104,7 @@ void TestProgram::run_script() {
         stored_console_colour(m_workbench.ui_settings, QStringLiteral("error_fg")).value_or(QString()));
     m_console = std::make_unique<LiveConsole>(
         console, error_colour.isValid() ? error_colour : QColor(Qt::darkRed), m_run_output_file);
-    m_child = std::make_unique<LiveProcess>(LiveConsole::MAX_LINES, LiveConsole::FEED_CHARS);
+    m_child = std::make_unique<LiveProcess>(LiveConsole::MAX_LINES, LiveConsole::FEED_BYTES);
     if (request.command.value(0).isEmpty()) {
         LiveRunResult nothing_to_run;
         nothing_to_run.error_message = QStringLiteral("No program is set to run the script.");

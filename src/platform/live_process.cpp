@@ -7,38 +7,69 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
+#include <deque>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-// The newest `limit` characters of a text that keeps growing; trimmed in steps, so appending stays cheap.
-void append_kept(QString& kept, const QString& text, qsizetype limit, bool& cut) {
-    kept += text;
-    if (kept.size() > 2 * limit) {
-        kept.remove(0, kept.size() - limit);
-        cut = true;
+// The newest bytes of a stream that keeps growing, held as the pieces they came in: the pieces are
+// shared with the console's feed, so keeping them copies nothing.
+class KeptBytes {
+  public:
+    void add(const QByteArray& piece) {
+        // Small reads are joined, so a flood of short lines does not become a flood of pieces.
+        if (!m_pieces.empty() && m_pieces.back().size() < 65536)
+            m_pieces.back() += piece;
+        else
+            m_pieces.push_back(piece);
+        m_size += piece.size();
+        while (m_size - m_pieces.front().size() >= LiveProcess::STREAM_KEPT_BYTES) {
+            m_size -= m_pieces.front().size();
+            m_pieces.pop_front();
+            m_cut = true;
+        }
     }
-}
 
-void trim_kept(QString& kept, qsizetype limit, bool& cut) {
-    if (kept.size() <= limit) return;
-    kept.remove(0, kept.size() - limit);
-    cut = true;
-}
+    // The newest STREAM_KEPT_BYTES, from the first whole character on, decoded; `cut` is set when
+    // anything before them went.
+    QString take(bool& cut) {
+        QByteArray bytes;
+        bytes.reserve(std::min(m_size, LiveProcess::STREAM_KEPT_BYTES));
+        qsizetype skip = std::max<qsizetype>(0, m_size - LiveProcess::STREAM_KEPT_BYTES);
+        for (const QByteArray& piece : m_pieces) {
+            const qsizetype from = std::min(skip, piece.size());
+            bytes += QByteArrayView(piece).sliced(from);
+            skip -= from;
+        }
+        if (m_cut || m_size > LiveProcess::STREAM_KEPT_BYTES) {
+            cut = true;
+            bytes.remove(0, character_start(bytes, 0));
+        }
+        return StreamingDecoder().decode(bytes);
+    }
+
+  private:
+    std::deque<QByteArray> m_pieces;
+    qsizetype m_size = 0;
+    bool m_cut = false;
+};
 
 // A line the created-files search could take a path from: a drive path anywhere, or a leading "/".
-bool may_name_path(QStringView line) {
-    return line.contains(QLatin1String(":\\")) || line.trimmed().startsWith(QLatin1Char('/'));
+bool may_name_path(QByteArrayView line) {
+    return line.contains(":\\") || line.trimmed().startsWith('/');
 }
 
 } // namespace
 
-// Lives on the reading thread: owns the child, its decoders and the transcript.
+// Lives on the reading thread: owns the child and the transcript.
 class LiveProcess::Reader final : public QObject {
   public:
     Reader(OutputFeed& feed, LiveProcess* owner) : m_feed(feed), m_owner(owner) {}
@@ -68,8 +99,13 @@ class LiveProcess::Reader final : public QObject {
         m_process->setProcessEnvironment(request.environment);
         hide_child_window(*m_process);
 #ifndef Q_OS_WIN
-        // A session of its own makes the child the leader of a process group that Stop ends whole.
-        m_process->setChildProcessModifier([] { ::setsid(); });
+        m_process->setChildProcessModifier([] {
+            // A session of its own makes the child the leader of a process group that Stop ends whole.
+            ::setsid();
+            // A wider pipe lets a flood of output pass in fewer, larger reads.
+            ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1024 * 1024);
+            ::fcntl(STDERR_FILENO, F_SETPIPE_SZ, 1024 * 1024);
+        });
 #endif
         connect(m_process, &QProcess::readyReadStandardOutput, this, [this] { read(false); });
         connect(m_process, &QProcess::readyReadStandardError, this, [this] { read(true); });
@@ -144,41 +180,52 @@ class LiveProcess::Reader final : public QObject {
     void read(bool error) {
         const QByteArray bytes =
             error ? m_process->readAllStandardError() : m_process->readAllStandardOutput();
-        take(error ? m_error_decoder.decode(bytes) : m_output_decoder.decode(bytes), error);
+        if (bytes.isEmpty()) return;
+#ifdef Q_OS_WIN
+        // The child wrote in the system code page; the file is UTF-8.
+        write_transcript((error ? m_error_decoder : m_output_decoder).decode(bytes).toUtf8());
+#else
+        write_transcript(bytes); // already UTF-8: the file keeps exactly what the script wrote
+#endif
+        m_feed.add(bytes, error);
+        (error ? m_error_kept : m_output_kept).add(bytes);
+        collect_path_lines(error ? m_error_line : m_output_line, bytes, error);
     }
 
-    void take(const QString& text, bool error) {
-        if (text.isEmpty()) return;
-        if (m_transcript.isOpen() && m_transcript.write(text.toUtf8()) < 0 &&
-            m_result.transcript_error.isEmpty())
+    void write_transcript(const QByteArray& bytes) {
+        if (m_transcript.isOpen() && m_transcript.write(bytes) < 0 && m_result.transcript_error.isEmpty())
             m_result.transcript_error = m_transcript.errorString();
-        m_feed.add(text, error);
-        append_kept(error ? m_result.standard_error : m_result.standard_output, text, STREAM_KEPT_CHARS,
-                    m_result.cut);
-        collect_path_lines(error ? m_error_line : m_output_line, text, error);
     }
 
     // Complete lines are looked at as they come; a line split between two reads waits for its end.
-    void collect_path_lines(QString& partial, const QString& text, bool error) {
+    void collect_path_lines(QByteArray& partial, const QByteArray& bytes, bool error) {
         qsizetype start = 0;
-        for (qsizetype end = text.indexOf(QLatin1Char('\n')); end >= 0;
-             end = text.indexOf(QLatin1Char('\n'), start)) {
+        for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n', start)) {
             if (partial.isEmpty()) {
-                keep_path_line(QStringView(text).mid(start, end - start), error);
+                keep_path_lines(QByteArrayView(bytes).sliced(start, end - start), error);
             } else {
-                partial += QStringView(text).mid(start, end - start);
-                keep_path_line(partial, error);
+                partial += QByteArrayView(bytes).sliced(start, end - start);
+                keep_path_lines(partial, error);
                 partial.clear();
             }
             start = end + 1;
         }
-        if (start < text.size() && partial.size() < 65536) partial += QStringView(text).mid(start);
+        if (start < bytes.size() && partial.size() < 65536) partial += QByteArrayView(bytes).sliced(start);
     }
 
-    void keep_path_line(QStringView line, bool error) {
+    // A CR ends a line too, as it does in the decoded output.
+    void keep_path_lines(QByteArrayView text, bool error) {
+        for (qsizetype cr = text.indexOf('\r'); cr >= 0; cr = text.indexOf('\r')) {
+            keep_path_line(text.first(cr), error);
+            text = text.sliced(cr + 1);
+        }
+        keep_path_line(text, error);
+    }
+
+    void keep_path_line(QByteArrayView line, bool error) {
         if (!may_name_path(line)) return;
         QStringList& lines = error ? m_error_paths : m_output_paths;
-        if (lines.size() < PATH_LINES_KEPT) lines.append(line.toString());
+        if (lines.size() < PATH_LINES_KEPT) lines.append(QString::fromLocal8Bit(line));
     }
 
     void finish() {
@@ -187,10 +234,10 @@ class LiveProcess::Reader final : public QObject {
         m_pid.store(0);
         read(false);
         read(true);
-        keep_path_line(m_output_line, false);
-        keep_path_line(m_error_line, true);
-        trim_kept(m_result.standard_output, STREAM_KEPT_CHARS, m_result.cut);
-        trim_kept(m_result.standard_error, STREAM_KEPT_CHARS, m_result.cut);
+        keep_path_lines(m_output_line, false);
+        keep_path_lines(m_error_line, true);
+        m_result.standard_output = m_output_kept.take(m_result.cut);
+        m_result.standard_error = m_error_kept.take(m_result.cut);
         m_result.path_lines = m_output_paths + m_error_paths;
         m_transcript.close();
         if (m_failed_to_start) {
@@ -217,10 +264,14 @@ class LiveProcess::Reader final : public QObject {
     int m_timeout_ms = 0;
     bool m_failed_to_start = false;
     std::atomic<qint64> m_pid{0};
+#ifdef Q_OS_WIN
     StreamingDecoder m_output_decoder;
     StreamingDecoder m_error_decoder;
-    QString m_output_line;
-    QString m_error_line;
+#endif
+    KeptBytes m_output_kept;
+    KeptBytes m_error_kept;
+    QByteArray m_output_line;
+    QByteArray m_error_line;
     QStringList m_output_paths;
     QStringList m_error_paths;
     QFile m_transcript;
@@ -229,8 +280,8 @@ class LiveProcess::Reader final : public QObject {
     bool m_done = false;
 };
 
-LiveProcess::LiveProcess(qsizetype feed_lines, qsizetype feed_chars, QObject* parent)
-    : QObject(parent), m_feed(feed_lines, feed_chars) {
+LiveProcess::LiveProcess(qsizetype feed_lines, qsizetype feed_bytes, QObject* parent)
+    : QObject(parent), m_feed(feed_lines, feed_bytes) {
     m_reader = new Reader(m_feed, this);
     m_reader->moveToThread(&m_thread);
     m_thread.start();

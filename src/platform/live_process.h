@@ -25,7 +25,7 @@ enum class LiveOutcome { ok, timeout, stopped, error };
 struct LiveRunResult {
     LiveOutcome outcome = LiveOutcome::error;
     int exit_code = -1;      // meaningful when ok; a crash counts as a non-zero code
-    QString standard_output; // the newest STREAM_KEPT_CHARS characters of each stream
+    QString standard_output; // the newest STREAM_KEPT_BYTES of each stream, decoded
     QString standard_error;
     bool cut = false;         // either text lost its beginning
     QStringList path_lines;   // the lines of either stream (output first) that may name a path
@@ -38,10 +38,10 @@ struct LiveRunResult {
 // started (its process group on Linux, a job object on Windows) at any moment.
 class LiveProcess final : public QObject {
   public:
-    static constexpr qsizetype STREAM_KEPT_CHARS = 4 * 1024 * 1024;
+    static constexpr qsizetype STREAM_KEPT_BYTES = 4 * 1024 * 1024;
     static constexpr qsizetype PATH_LINES_KEPT = 2000;
 
-    LiveProcess(qsizetype feed_lines, qsizetype feed_chars, QObject* parent = nullptr);
+    LiveProcess(qsizetype feed_lines, qsizetype feed_bytes, QObject* parent = nullptr);
     ~LiveProcess() override;
 
     OutputFeed& feed() { return m_feed; }
