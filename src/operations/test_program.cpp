@@ -138,14 +138,22 @@ void TestProgram::set_run_controls(bool running) {
     set_input_enabled(running);
     if (views.stop_script_button) views.stop_script_button->setEnabled(running);
     if (views.open_run_output_button) views.open_run_output_button->setEnabled(!m_run_output_file.isEmpty());
-    if (running && views.script_input) views.script_input->clear();
+    // What the user types while the script runs goes to the script, as in an interactive shell.
+    if (running && views.script_input) {
+        views.script_input->clear();
+        views.script_input->setFocus();
+    }
 }
 
 void TestProgram::set_input_enabled(bool enabled) {
     MainWindowViews& views = m_window.views();
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{views.script_input, views.send_input_button, views.end_input_button})
+    const std::initializer_list<QWidget*> row{views.script_input, views.send_input_button,
+                                              views.end_input_button};
+    const bool typing_to_script = std::find(row.begin(), row.end(), m_window.focusWidget()) != row.end();
+    for (QWidget* control : row)
         if (control) control->setEnabled(enabled);
+    // Once the script takes no more input, typing goes back to the code.
+    if (!enabled && typing_to_script && views.text_area) views.text_area->setFocus();
 }
 
 void TestProgram::send_script_input() {

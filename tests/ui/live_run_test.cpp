@@ -55,13 +55,15 @@ TEST(LiveRun, OutputShowsWhileTheScriptStillRuns) {
 }
 
 // A prompt without a line end shows before the user answers; the answer is echoed and reaches the
-// script; Ctrl+D ends the input, so a script reading to the end finishes.
+// script; Ctrl+D ends the input, so a script reading to the end finishes. Typing goes to the script
+// while it runs and back to the code when it has ended.
 TEST(LiveRun, InputFromTheBoxReachesTheScript) {
     LiveRunFixture f;
     f.start_run("import sys\nname = input('Name: ')\nprint('Hello,', name)\n"
                 "print(len(sys.stdin.read().splitlines()), 'more lines')\n");
     ASSERT_TRUE(f.console_shows(">>> Running script...\nName: "));
     ASSERT_TRUE(f.views().script_input->isEnabled());
+    EXPECT_EQ(f.window().focusWidget(), f.views().script_input);
     f.type_input("Ada");
     ASSERT_TRUE(f.console_shows("Name: Ada\nHello, Ada\n"));
     f.type_input("one");
@@ -72,6 +74,7 @@ TEST(LiveRun, InputFromTheBoxReachesTheScript) {
     EXPECT_TRUE(f.console_text().contains("Name: Ada\nHello, Ada\none\ntwo\n2 more lines\n"))
         << f.console_text().toStdString();
     EXPECT_FALSE(f.views().send_input_button->isEnabled());
+    EXPECT_EQ(f.window().focusWidget(), f.views().text_area);
     EXPECT_EQ(f.marked_steps, QList<int>{1});
 }
 
