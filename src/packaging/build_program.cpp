@@ -10,6 +10,8 @@
 #include "operations/operation_timer.h"
 #include "operations/syntax_check.h"
 #include "packaging/build_failure_panel.h"
+#include "packaging/build_options.h"
+#include "packaging/build_options_dialog.h"
 #include "packaging/installer_script.h"
 #include "packaging/project_workflow.h"
 #include "platform/child_process.h"
@@ -19,6 +21,7 @@
 #include "ui/main_window.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -113,6 +116,11 @@ void BuildProgram::build_exe(std::optional<bool> windowed) {
                                        QStringLiteral("PyInstaller is not installed."));
         return;
     }
+    // Stored options stand for the questions, and must be usable before PyInstaller is started.
+    const std::optional<BuildOptions> options = load_build_options(current_build_folder());
+    const QString script_folder = QFileInfo(project_file).absolutePath();
+    if (options && !options_usable(*options, script_folder)) return;
+    if (!windowed && options) windowed = options->windowed;
     if (!windowed)
         windowed = m_workbench.dialogs.ask_yes_no(
             QStringLiteral("Build type"),
@@ -147,12 +155,17 @@ void BuildProgram::build_exe(std::optional<bool> windowed) {
     input.assets_dir = m_workbench.assets_dir;
     input.os = m_workbench.host.os_family;
     input.project_file = project_file;
+    if (options) {
+        input.one_file = options->one_file;
+        input.option_arguments = build_option_arguments(*options, script_folder, input.os);
+    }
     const QStringList command = build_command_line(input);
 
     console_clear(console);
     console_write(console, QStringLiteral("--- Build EXE ---\n"));
     console_write(console, QStringLiteral("Target script:\n%1\n\nCommand:\n%2\n\n")
                                .arg(project_file, command.join(QLatin1Char(' '))));
+    if (options) console_write(console, describe_build_options(*options) + QLatin1Char('\n'));
     m_timer.start_build_timer(QStringLiteral("Building EXE"));
     m_operations.set_operation_ui(true, QStringLiteral("Building EXE"));
     m_operations.show_build_notice(QStringLiteral("build_exe"),
@@ -166,6 +179,19 @@ void BuildProgram::build_exe(std::optional<bool> windowed) {
     run_in_worker<ChildProcessResult>(
         &m_window, [request] { return run_child_process(request); },
         [this, context](const ChildProcessResult& result) { build_finished(context, result); });
+}
+
+bool BuildProgram::options_usable(const BuildOptions& options, const QString& script_folder) {
+    const QStringList problems = build_options_problems(options, script_folder);
+    if (problems.isEmpty()) return true;
+    QPlainTextEdit* console = m_window.views().output_area;
+    console_write(console, QStringLiteral("\nBuild stopped: the build options cannot be used.\n%1\n")
+                               .arg(problems.join(QLatin1Char('\n'))));
+    m_workbench.dialogs.show_error(QStringLiteral("Build Options"),
+                                   QStringLiteral("The build options cannot be used:\n\n%1\n\nChange them in "
+                                                  "Build > Build Options... and build again.")
+                                       .arg(problems.join(QLatin1Char('\n'))));
+    return false;
 }
 
 void BuildProgram::build_finished(const BuildContext& context, const ChildProcessResult& result) {
@@ -303,4 +329,51 @@ void BuildProgram::open_build_folder() {
     }
     console_write(m_window.views().output_area,
                   QStringLiteral("Opened build folder: %1\n").arg(native(folder)));
+}
+
+void BuildProgram::show_build_options() {
+    if (m_workbench.current_file.isEmpty()) {
+        m_workbench.dialogs.show_information(
+            QStringLiteral("Build Options"),
+            QStringLiteral("Save the project first: build options are kept for each saved project."));
+        return;
+    }
+    const QString build_folder = current_build_folder();
+    const QString script_folder = QFileInfo(m_workbench.current_file).absolutePath();
+    BuildOptionsDialog dialog(&m_window, m_workbench.current_file,
+                              load_build_options(build_folder).value_or(BuildOptions{}));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.choose_path = [this, &dialog, script_folder](BuildOptionsDialog::PathKind kind) {
+        if (kind == BuildOptionsDialog::PathKind::data_folder)
+            return QFileDialog::getExistingDirectory(&dialog, QStringLiteral("Data folder"), script_folder);
+        const bool icon = kind == BuildOptionsDialog::PathKind::icon;
+        return m_workbench.dialogs.ask_open_file_name(
+            icon ? QStringLiteral("Program icon") : QStringLiteral("Data file"), script_folder,
+            icon ? QList<FileTypeFilter>{{QStringLiteral("Icons"), QStringLiteral("*.ico *.icns *.png")},
+                                         {QStringLiteral("All files"), QStringLiteral("*.*")}}
+                 : QList<FileTypeFilter>{{QStringLiteral("All files"), QStringLiteral("*.*")}});
+    };
+    if (dialog.exec() != QDialog::Accepted) return;
+    QPlainTextEdit* console = m_window.views().output_area;
+    if (dialog.forget_requested()) {
+        if (forget_build_options(build_folder))
+            console_write(console, QStringLiteral("Build options forgotten: every build asks again.\n"));
+        else
+            m_workbench.dialogs.show_error(
+                QStringLiteral("Build Options"),
+                QStringLiteral("Could not remove:\n\n%1").arg(native(build_options_path(build_folder))));
+        return;
+    }
+    try {
+        save_build_options(build_folder, dialog.options(), m_workbench.host.os_family);
+    } catch (const std::exception& failure) {
+        m_workbench.log.log_exception(QStringLiteral("Could not save build options"), failure);
+        m_workbench.dialogs.show_error(
+            QStringLiteral("Build Options"),
+            QStringLiteral("Could not save the build options:\n\n%1").arg(describe_failure(failure).message));
+        return;
+    }
+    console_write(console,
+                  QStringLiteral("Build options saved: %1\n").arg(native(build_options_path(build_folder))));
+    console_write(console, describe_build_options(dialog.options()));
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class BackgroundOperations;
+struct BuildOptions;
 class MainWindow;
 class OperationTimer;
 class ProjectFiles;
@@ -32,6 +33,8 @@ class BuildProgram final {
     void build_exe(std::optional<bool> windowed = std::nullopt);
     QString current_build_folder() const;
     void open_build_folder();
+    // Build Options...: the project's stored build choices, shown and changed in their window.
+    void show_build_options();
     void show_build_failure_panel(const QString& error_text, std::optional<int> return_code);
 
     // Hooks filled by the parts that own them.
@@ -57,6 +60,8 @@ class BuildProgram final {
     };
 
     bool missing_packages_resolved();
+    // False, with the problems shown, when stored options name files that are not there.
+    bool options_usable(const BuildOptions& options, const QString& script_folder);
     void build_finished(const BuildContext& context, const ChildProcessResult& result);
     void build_completed(const BuildContext& context, const ChildProcessResult& result);
     void record_source_digest(const BuildContext& context);

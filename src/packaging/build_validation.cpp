@@ -33,9 +33,10 @@ bool looks_like_tovi_source(const QString& file_path, const QString& editor_text
 
 QStringList build_command_line(const BuildCommandInput& input) {
     QStringList command = input.pyinstaller_command;
-    command << QStringLiteral("--onedir") << QStringLiteral("--noconfirm") << QStringLiteral("--clean")
-            << QStringLiteral("--name") << input.name << QStringLiteral("--distpath") << input.dist
-            << QStringLiteral("--workpath") << input.work << QStringLiteral("--specpath") << input.specpath;
+    command << (input.one_file ? QStringLiteral("--onefile") : QStringLiteral("--onedir"))
+            << QStringLiteral("--noconfirm") << QStringLiteral("--clean") << QStringLiteral("--name")
+            << input.name << QStringLiteral("--distpath") << input.dist << QStringLiteral("--workpath")
+            << input.work << QStringLiteral("--specpath") << input.specpath;
     if (input.windowed) command << QStringLiteral("--windowed");
     if (input.own_source) {
         const QString icon = joined(input.assets_dir, QStringLiteral("tessellar.ico"));
@@ -46,7 +47,7 @@ QStringList build_command_line(const BuildCommandInput& input) {
                            (input.os == OsFamily::windows ? QLatin1Char(';') : QLatin1Char(':')) +
                            QStringLiteral("v3.1.4_Assets");
     }
-    command << input.project_file;
+    command << input.option_arguments << input.project_file;
     return command;
 }
 

@@ -24,10 +24,12 @@ struct BuildCommandInput {
     QString work;
     QString specpath; // where PyInstaller writes its .spec file
     bool windowed = false;
+    bool one_file = false;
     bool own_source = false;
     QString assets_dir;
     OsFamily os = host_os_family();
     QString project_file;
+    QStringList option_arguments; // from the project's stored build options, before the script
 };
 
 // One argument per item, spaces and all; the icon and data arguments only for the own source.

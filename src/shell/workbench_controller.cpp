@@ -175,6 +175,7 @@ void WorkbenchController::wire_commands() {
                              [this] { test_program.open_created_files_folder(); });
     m_window.connect_command(QStringLiteral("build_exe"), [this] { build.build_exe(); });
     m_window.connect_command(QStringLiteral("open_build_folder"), [this] { build.open_build_folder(); });
+    m_window.connect_command(QStringLiteral("show_build_options"), [this] { build.show_build_options(); });
     m_window.connect_command(QStringLiteral("create_portable_zip"), [this] { zip.create_portable_zip(); });
     m_window.connect_command(QStringLiteral("guided_requirements_check:build_exe"),
                              [this] { workflow.guided_requirements_check(QStringLiteral("build_exe")); });

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "packaging/build_options.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QTableWidget;
+
+// "Build Options": how this project is built, kept for every later build. It gathers and checks the
+// choice; storing it is the owner's business.
+class BuildOptionsDialog final : public QDialog {
+  public:
+    BuildOptionsDialog(QWidget* owner, const QString& project_file, const BuildOptions& options);
+
+    // The choice as it stands in the window.
+    BuildOptions options() const;
+    enum class PathKind { icon, data_file, data_folder };
+    // Filled by the owner: asks for a path of that kind; empty when none was chosen.
+    std::function<QString(PathKind kind)> choose_path;
+    // Set when the user asked to forget the stored options instead of saving.
+    bool forget_requested() const { return m_forget; }
+
+  private:
+    void add_data_row(const BuildDataEntry& entry);
+    void add_chosen(PathKind kind);
+    void check_and_save();
+
+    QString m_script_folder;
+    QRadioButton* m_one_file = nullptr;
+    QRadioButton* m_one_folder = nullptr;
+    QRadioButton* m_windowed = nullptr;
+    QRadioButton* m_console = nullptr;
+    QLineEdit* m_icon = nullptr;
+    QPlainTextEdit* m_hidden_imports = nullptr;
+    QTableWidget* m_data = nullptr;
+    QLineEdit* m_extra = nullptr;
+    QLabel* m_status = nullptr;
+    bool m_forget = false;
+};
