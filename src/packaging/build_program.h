@@ -49,6 +49,8 @@ class BuildProgram final {
                        const QString& output)>
         set_last_error_context;
     std::function<void()> copy_ai_repair_package; // the whole project with the error
+    // Runs the newest build once from a fresh copy; called after each console build that passed.
+    std::function<void()> check_built_program;
 
   private:
     struct BuildContext {
@@ -68,6 +70,7 @@ class BuildProgram final {
     void record_detailed_build_history(bool success, double elapsed,
                                        const std::optional<BuildValidation>& validation);
     void show_build_success_summary(const BuildValidation& validation, double elapsed);
+    bool m_windowed = false; // of the build that is running
 
     Workbench& m_workbench;
     MainWindow& m_window;

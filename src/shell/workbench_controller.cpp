@@ -52,6 +52,7 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
       dependencies(workbench, window, themes, python), readiness(workbench, window, themes, files),
       workflow(*new ProjectWorkflow(workbench, window)),
       build(workbench, window, timer, operations, syntax, files, workflow),
+      check(workbench, window, operations, build),
       zip(workbench, window, themes, timer, operations, workflow), ai_source(workbench, window, editor),
       ai_clipboard(workbench, window, editor), errors(workbench, window, editor, ai_source, ai_clipboard),
       examples(workbench, window, files, syntax, dependencies),
@@ -159,6 +160,9 @@ void WorkbenchController::join_error_assistance() {
         errors.set_last_error_context(kind, message, code, console);
     };
     build.copy_ai_repair_package = [this] { errors.copy_ai_repair_package(); };
+    build.check_built_program = [this] { check.check_built_program(); };
+    check.set_last_error_context = build.set_last_error_context;
+    check.copy_ai_repair_package = build.copy_ai_repair_package;
 }
 
 void WorkbenchController::wire_commands() {
@@ -176,6 +180,7 @@ void WorkbenchController::wire_commands() {
     m_window.connect_command(QStringLiteral("build_exe"), [this] { build.build_exe(); });
     m_window.connect_command(QStringLiteral("open_build_folder"), [this] { build.open_build_folder(); });
     m_window.connect_command(QStringLiteral("show_build_options"), [this] { build.show_build_options(); });
+    m_window.connect_command(QStringLiteral("check_built_program"), [this] { check.check_built_program(); });
     m_window.connect_command(QStringLiteral("create_portable_zip"), [this] { zip.create_portable_zip(); });
     m_window.connect_command(QStringLiteral("guided_requirements_check:build_exe"),
                              [this] { workflow.guided_requirements_check(QStringLiteral("build_exe")); });

@@ -18,6 +18,7 @@
 #include "packaging/build_installer.h"
 #include "packaging/build_program.h"
 #include "packaging/build_readiness.h"
+#include "packaging/check_built_program.h"
 #include "packaging/project_workflow.h"
 #include "packaging/zip_it_up.h"
 #include "scheduling/schedule_job.h"
@@ -68,6 +69,7 @@ class WorkbenchController final : public QObject {
     BuildReadiness readiness;
     ProjectWorkflow& workflow; // a QObject child of the window
     BuildProgram build;
+    CheckBuiltProgram check;
     ZipItUp zip;
     AiSource ai_source;
     AiClipboard ai_clipboard;

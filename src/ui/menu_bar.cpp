@@ -111,6 +111,7 @@ void build_menu_bar(QMenuBar* bar, MainWindowViews& views, const AiMenuNames& ai
     add_entries(views, add_menu(bar, QStringLiteral("Build")),
                 {{"Build EXE (Creates the Windows program)", "build_exe"},
                  {"Build Options...", "show_build_options"},
+                 {"Check Built Program", "check_built_program"},
                  {"Zip It Up! (Packages the program ready to share)", "create_portable_zip"},
                  {nullptr, nullptr},
                  {"Professional Windows Installer (Advanced)...", "build_installer"},

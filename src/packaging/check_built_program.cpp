@@ -1,0 +1,169 @@
+#include "packaging/check_built_program.h"
+
+#include "app/project_names.h"
+#include "app/workbench.h"
+#include "editor/editor_text.h"
+#include "operations/background_operations.h"
+#include "packaging/build_options.h"
+#include "packaging/build_program.h"
+#include "packaging/build_validation.h"
+#include "platform/failure.h"
+#include "platform/worker.h"
+#include "ui/console_output.h"
+#include "ui/main_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+struct CopyResult {
+    QString copied_exe;
+    QString error;
+};
+
+// The program runs as a user's would: none of the workbench's own Python settings reach it.
+QProcessEnvironment program_environment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {QStringLiteral("PYTHONPATH"), QStringLiteral("PYTHONHOME"),
+                                QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("VIRTUAL_ENV")})
+        environment.remove(name);
+    return environment;
+}
+
+} // namespace
+
+CheckBuiltProgram::CheckBuiltProgram(Workbench& workbench, MainWindow& window,
+                                     BackgroundOperations& operations, BuildProgram& build)
+    : m_workbench(workbench), m_window(window), m_operations(operations), m_build(build) {}
+
+CheckBuiltProgram::~CheckBuiltProgram() = default;
+
+void CheckBuiltProgram::check_built_program() {
+    if (checking()) {
+        m_workbench.dialogs.show_information(QStringLiteral("Check Built Program"),
+                                             QStringLiteral("The built program is being checked already."));
+        return;
+    }
+    if (m_operations.refuse_while_running()) return;
+    const QString name = safe_project_name(m_workbench.current_file);
+    const QString build_folder = m_build.current_build_folder();
+    const QString dist = QDir(build_folder).filePath(QStringLiteral("dist"));
+    const QString exe =
+        validate_built_program(build_folder, dist, name, 0, m_workbench.host.os_family).exe_path;
+    if (exe.isEmpty()) {
+        m_workbench.dialogs.show_information(
+            QStringLiteral("Check Built Program"),
+            QStringLiteral("There is no built program to check yet. Build it first with Build Program."));
+        return;
+    }
+    const bool windowed =
+        built_windowed(QDir(build_folder).filePath(QStringLiteral("spec/%1.spec").arg(name)));
+    console_write(m_window.views().output_area,
+                  QStringLiteral("\n--- Check Built Program ---\nStarting a fresh copy of:\n%1\n")
+                      .arg(QDir::toNativeSeparators(exe)));
+    // Outside the project folder, so the program cannot find what it should have brought along.
+    m_copy = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("tessellar-check-XXXXXX")));
+    const QString root = m_copy->path();
+    m_child = std::make_unique<LiveProcess>(1000, 64 * 1024);
+    run_in_worker<CopyResult>(
+        &m_window,
+        [exe, dist, name, root] {
+            try {
+                return CopyResult{copy_built_program(exe, dist, name, root), QString()};
+            } catch (const std::exception& failure) {
+                return CopyResult{QString(), describe_failure(failure).message};
+            }
+        },
+        [this, windowed](const CopyResult& copied) {
+            if (!copied.error.isEmpty()) {
+                CheckOutcome outcome;
+                outcome.last_lines = copied.error;
+                judged(outcome);
+                return;
+            }
+            run_copy(copied.copied_exe, windowed);
+        });
+}
+
+void CheckBuiltProgram::run_copy(const QString& copied_exe, bool windowed) {
+    LiveRunRequest request;
+    request.command = {copied_exe};
+    request.working_dir = QFileInfo(copied_exe).absolutePath();
+    request.environment = program_environment();
+    request.timeout_ms = CHECK_TIME_LIMIT_MS;
+    const QString root = m_copy->path();
+    const QString script_folder = QFileInfo(m_workbench.current_file).absolutePath();
+    m_child->start(request, [this, windowed, root, script_folder](const LiveRunResult& run) {
+        judged(judge_check_run(run, windowed, root, script_folder));
+    });
+}
+
+void CheckBuiltProgram::judged(const CheckOutcome& outcome) {
+    m_child.reset();
+    m_copy.reset();
+    const QString report = check_report_text(outcome);
+    QPlainTextEdit* console = m_window.views().output_area;
+    if (!outcome.last_lines.isEmpty() && outcome.verdict != CheckVerdict::failed)
+        console_write(console, QStringLiteral("What it printed last:\n%1\n").arg(outcome.last_lines));
+    console_write(console, report + QLatin1Char('\n'));
+    m_workbench.log.log_event(QStringLiteral("Check Built Program"), report);
+    offer_fix(outcome);
+    if (checked) checked(outcome);
+}
+
+void CheckBuiltProgram::offer_fix(const CheckOutcome& outcome) {
+    const QString title = QStringLiteral("Check Built Program");
+    const QString report = check_report_text(outcome);
+    if (outcome.verdict == CheckVerdict::passed || outcome.verdict == CheckVerdict::still_running) return;
+    if (outcome.verdict == CheckVerdict::failed) {
+        if (!copy_ai_repair_package ||
+            !m_workbench.dialogs.ask_yes_no(title,
+                                            report + QStringLiteral("\n\nCopy an AI repair package with "
+                                                                    "this output to the clipboard?")))
+            return;
+        if (set_last_error_context)
+            set_last_error_context(QStringLiteral("Built program check"), report,
+                                   editor_plain_text(m_window.views().text_area), outcome.last_lines);
+        copy_ai_repair_package();
+        return;
+    }
+    const bool module = outcome.verdict == CheckVerdict::missing_module;
+    const QString question =
+        module
+            ? QStringLiteral("\n\nAdd %1 to this project's hidden imports and build again?").arg(outcome.name)
+            : QStringLiteral("\n\nAdd %1 to this project's data files and build again?").arg(outcome.name);
+    if (!m_workbench.dialogs.ask_yes_no(title, report + question)) return;
+
+    // Without stored options, they start as the build that was just checked was made.
+    const QString build_folder = m_build.current_build_folder();
+    const QString name = safe_project_name(m_workbench.current_file);
+    const std::optional<BuildOptions> stored = load_build_options(build_folder);
+    BuildOptions options = stored.value_or(BuildOptions{});
+    if (!stored) {
+        options.windowed = outcome.windowed;
+        options.one_file = QFileInfo(QDir(build_folder)
+                                         .filePath(QStringLiteral("dist/") +
+                                                   built_executable_name(name, m_workbench.host.os_family)))
+                               .isFile();
+    }
+    if (module) {
+        if (!options.hidden_imports.contains(outcome.name)) options.hidden_imports << outcome.name;
+    } else {
+        const QString folder = QFileInfo(outcome.name).path();
+        options.data.append({outcome.name, folder.isEmpty() ? QStringLiteral(".") : folder});
+    }
+    try {
+        save_build_options(build_folder, options, m_workbench.host.os_family);
+    } catch (const std::exception& failure) {
+        m_workbench.log.log_exception(QStringLiteral("Could not save build options"), failure);
+        m_workbench.dialogs.show_error(
+            title,
+            QStringLiteral("Could not save the build options:\n\n%1").arg(describe_failure(failure).message));
+        return;
+    }
+    m_build.build_exe();
+}
