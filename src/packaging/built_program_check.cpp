@@ -12,7 +12,8 @@ namespace {
 
 void copy_entry(const QFileInfo& source, const QString& target) {
     if (source.isSymLink()) {
-        if (!QFile::link(source.symLinkTarget(), target))
+        // Relative, so the copy's links point into the copy, not back into the build.
+        if (!QFile::link(QDir(source.absolutePath()).relativeFilePath(source.symLinkTarget()), target))
             throw OperationFailure(QStringLiteral("OSError"),
                                    QStringLiteral("Could not copy %1").arg(source.filePath()));
         return;
