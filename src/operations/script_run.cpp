@@ -38,9 +38,16 @@ QString prepare_run_output_file(const QString& logs_dir, const QDateTime& now) {
     return path;
 }
 
-QProcessEnvironment script_environment() {
+QProcessEnvironment script_environment(const QString& script_folder) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
+    if (!script_folder.isEmpty()) {
+        const QString inherited = environment.value(QStringLiteral("PYTHONPATH"));
+        environment.insert(QStringLiteral("PYTHONPATH"),
+                           inherited.isEmpty()
+                               ? QDir::toNativeSeparators(script_folder)
+                               : QDir::toNativeSeparators(script_folder) + QDir::listSeparator() + inherited);
+    }
     return environment;
 }
 

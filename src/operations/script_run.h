@@ -31,8 +31,10 @@ inline constexpr int RUN_OUTPUTS_KEPT = 10;
 QString prepare_run_output_file(const QString& logs_dir, const QDateTime& now);
 
 // The environment a script runs in: this program's own, with Python's output unbuffered, so that what
-// the script prints reaches the console as it prints it.
-QProcessEnvironment script_environment();
+// the script prints reaches the console as it prints it. The script runs from a temporary copy, so
+// `script_folder` goes first on Python's module path: modules beside the script import as they do
+// when the script is run in place.
+QProcessEnvironment script_environment(const QString& script_folder = QString());
 
 // The line of the run script that a Python traceback in the error output names last (the frame where
 // the error arose within the script itself); 0 when no frame names it.

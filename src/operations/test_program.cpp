@@ -89,7 +89,7 @@ void TestProgram::run_script() {
     LiveRunRequest request;
     request.command = runner_command(script_path);
     request.working_dir = context.run_folder;
-    request.environment = script_environment();
+    request.environment = script_environment(context.run_folder);
     constexpr qint64 longest_seconds = std::numeric_limits<int>::max() / 1000; // about 24 days
     request.timeout_ms = static_cast<int>(std::min(run_timeout_seconds(), longest_seconds) * 1000);
     m_run_output_file = prepare_run_output_file(m_workbench.paths.logs_dir, QDateTime::currentDateTime());

@@ -50,9 +50,15 @@ TEST(RunOutputFile, NamedByTimeAndOnlyTheNewestKept) {
     EXPECT_FALSE(kept.contains("Test Run 20261217_093005.txt"));
 }
 
-TEST(ScriptEnvironment, PythonOutputUnbuffered) {
+TEST(ScriptEnvironment, PythonOutputUnbufferedAndTheScriptsFolderFirst) {
     EXPECT_EQ(script_environment().value("PYTHONUNBUFFERED"), "1");
     EXPECT_EQ(script_environment().value("PATH"), QProcessEnvironment::systemEnvironment().value("PATH"));
+    EXPECT_EQ(script_environment().value("PYTHONPATH"),
+              QProcessEnvironment::systemEnvironment().value("PYTHONPATH"));
+    qputenv("PYTHONPATH", "/opt/lib");
+    EXPECT_EQ(script_environment("/home/u/My Project").value("PYTHONPATH"), "/home/u/My Project:/opt/lib");
+    qunsetenv("PYTHONPATH");
+    EXPECT_EQ(script_environment("/home/u/My Project").value("PYTHONPATH"), "/home/u/My Project");
 }
 
 TEST(ScriptLineInTraceback, LastFrameOfTheRunScript) {

@@ -118,3 +118,17 @@ TEST(LiveRun, FloodIsBoundedWithTheWholeOutputInItsFile) {
     EXPECT_EQ(whole.count('\n'), 60000);
     EXPECT_TRUE(whole.startsWith("line 0\nline 1\n"));
 }
+
+// The script runs from a temporary copy, yet a module beside it imports as it does in place.
+TEST(LiveRun, ModulesBesideTheScriptImport) {
+    LiveRunFixture f;
+    f.home.write_file("projects/helper_words.py", "WORD = 'from beside'\n");
+    const QString project =
+        f.home.write_file("projects/Main.py", "import helper_words\nprint(helper_words.WORD)\n");
+    f.dialogs.queue(project);
+    f.run("open_file");
+    QTest::mouseClick(f.views().test_program_button, Qt::LeftButton);
+    ASSERT_TRUE(f.run_ended());
+    EXPECT_TRUE(f.console_text().contains(">>> Running script...\nfrom beside\n"))
+        << f.console_text().toStdString();
+}
