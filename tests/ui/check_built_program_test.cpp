@@ -1,62 +1,11 @@
-#include "ui/window_fixture.h"
+#include "ui/real_build_fixture.h"
 
-#include "app/workbench.h"
 #include "packaging/build_options.h"
-#include "shell/workbench_controller.h"
-#include "support/real_pyinstaller.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QTest>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// The real window whose environment has the real PyInstaller, with a saved project open and step 1
-// passed; every check's verdict is recorded.
-struct RealBuildFixture : WindowFixture {
-    QString project;
-    QList<CheckVerdict> verdicts;
-
-    RealBuildFixture(const QString& name, const QByteArray& code,
-                     const QMap<QString, QByteArray>& beside = {}) {
-        home.set_search_path("/usr/bin");
-        use_as_environment(python_with_real_pyinstaller());
-        start();
-        for (auto file = beside.begin(); file != beside.end(); ++file)
-            home.write_file("projects/" + file.key(), file.value());
-        project = home.write_file("projects/" + name, code);
-        dialogs.queue(project);
-        run("open_file");
-        app->controller().workflow.mark_workflow_step(1);
-        app->controller().check.checked = [this](const CheckOutcome& outcome) {
-            verdicts << outcome.verdict;
-        };
-        dialogs.boxes.clear();
-    }
-    // The text of the check's question; the rebuild it leads to starts the console over.
-    QString check_question() const {
-        for (const auto& box : dialogs.boxes)
-            if (box.title == "Check Built Program") return box.text;
-        return {};
-    }
-    QString build_folder() const {
-        return app->workbench().paths.build_root + "/" + QFileInfo(project).baseName();
-    }
-    // Builds, and waits for `checks` checks in all to have ended.
-    bool build_until_checked(int checks) {
-        run("build_exe");
-        return QTest::qWaitFor([&] { return verdicts.size() >= checks && !workbench().operation_running; },
-                               180000);
-    }
-};
-
-#define REQUIRE_REAL_PYINSTALLER()                                                                           \
-    if (python_with_real_pyinstaller().isEmpty())                                                            \
-    GTEST_SKIP() << "the offline PyInstaller toolchain is not here"
-
-} // namespace
 
 // A module loaded by name is missing from the console program; one answer adds it to the hidden
 // imports, the build runs again without asking the build type, and the check passes.
