@@ -160,7 +160,7 @@ void BuildProgram::build_exe(std::optional<bool> windowed) {
         input.option_arguments = build_option_arguments(*options, script_folder, input.os);
     }
     const QStringList command = build_command_line(input);
-    m_windowed = *windowed;
+    context.windowed = *windowed;
 
     console_clear(console);
     console_write(console, QStringLiteral("--- Build EXE ---\n"));
@@ -243,7 +243,7 @@ void BuildProgram::build_completed(const BuildContext& context, const ChildProce
         show_build_success_summary(validation, elapsed);
         // A console program is checked at once; a windowed one has a window to show, so it is asked.
         if (check_built_program &&
-            (!m_windowed ||
+            (!context.windowed ||
              m_workbench.dialogs.ask_yes_no(
                  QStringLiteral("Check Built Program"),
                  QStringLiteral("Start the built program once from a fresh copy to check that it runs?\n\nA "

@@ -58,6 +58,7 @@ class BuildProgram final {
         QString build_folder;
         QString dist;
         QString project_file;
+        bool windowed = false;
         QByteArray source_digest; // of the file PyInstaller is given, recorded once the build passes
     };
 
@@ -70,7 +71,6 @@ class BuildProgram final {
     void record_detailed_build_history(bool success, double elapsed,
                                        const std::optional<BuildValidation>& validation);
     void show_build_success_summary(const BuildValidation& validation, double elapsed);
-    bool m_windowed = false; // of the build that is running
 
     Workbench& m_workbench;
     MainWindow& m_window;
