@@ -35,6 +35,7 @@ TEST(CheckBuiltProgram, MissingModuleIsNamedAndOneAnswerRebuildsIt) {
                                  "project folder and ended normally.\n"))
         << console.toStdString();
     EXPECT_TRUE(f.workbench().workflow_build_passed);
+    EXPECT_EQ(f.zipped_program_says("Loader/Loader"), "hello from the helper\nexit 0");
 }
 
 // A one-file program that reads a file beside its script: the check names the file, and with it added
@@ -57,6 +58,7 @@ TEST(CheckBuiltProgram, MissingDataFileIsNamedAndOneAnswerRebuildsIt) {
     EXPECT_TRUE(f.check_question().startsWith(
         "Check Built Program: the file prices.csv is not in the built program"));
     EXPECT_TRUE(f.console_text().contains("apples,3\n"));
+    EXPECT_EQ(f.zipped_program_says("Prices"), "apples,3\nexit 0");
 }
 
 // Any other failure shows its last lines and offers the AI repair package with the check's output.

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The real window whose environment has the real PyInstaller, with a saved project open and step 1
@@ -41,6 +43,24 @@ struct RealBuildFixture : WindowFixture {
     }
     QString build_folder() const {
         return app->workbench().paths.build_root + "/" + QFileInfo(project).baseName();
+    }
+    // Zip It Up!, the archive unpacked in a fresh folder, and `program` (its path inside the archive)
+    // started there with nothing of the workbench's environment: what it prints, then "exit N".
+    QString zipped_program_says(const QString& program) {
+        run("create_portable_zip");
+        if (!QTest::qWaitFor([&] { return !workbench().operation_running; }, 120000))
+            return "zip still running";
+        const QString archive =
+            build_folder() + "/packages/" + QFileInfo(project).baseName() + "_Portable.zip";
+        QTemporaryDir elsewhere;
+        if (QProcess::execute("unzip", {"-q", archive, "-d", elsewhere.path()}) != 0) return "no archive";
+        QProcess started;
+        started.setProcessChannelMode(QProcess::MergedChannels);
+        started.setProcessEnvironment(QProcessEnvironment());
+        started.setWorkingDirectory(elsewhere.path());
+        started.start(elsewhere.filePath(program));
+        started.waitForFinished(60000);
+        return QString::fromUtf8(started.readAll()) + "exit " + QString::number(started.exitCode());
     }
     // Builds, and waits for `checks` checks in all to have ended.
     bool build_until_checked(int checks) {
