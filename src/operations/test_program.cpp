@@ -138,11 +138,10 @@ void TestProgram::set_run_controls(bool running) {
     set_input_enabled(running);
     if (views.stop_script_button) views.stop_script_button->setEnabled(running);
     if (views.open_run_output_button) views.open_run_output_button->setEnabled(!m_run_output_file.isEmpty());
+    if (!views.script_input) return;
+    views.script_input->clear(); // what was typed and not sent belongs to no other run
     // What the user types while the script runs goes to the script, as in an interactive shell.
-    if (running && views.script_input) {
-        views.script_input->clear();
-        views.script_input->setFocus();
-    }
+    if (running) views.script_input->setFocus();
 }
 
 void TestProgram::set_input_enabled(bool enabled) {

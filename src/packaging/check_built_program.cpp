@@ -25,12 +25,18 @@ struct CopyResult {
     QString error;
 };
 
-// The program runs as a user's would: none of the workbench's own Python settings reach it.
-QProcessEnvironment program_environment() {
+// The program runs as a user's would: none of the workbench's own Python settings reach it. A console
+// program runs without a display: a dialog it may open on the side would wait for an answer nobody
+// gives during the check, and a program that works without one shows its working part.
+QProcessEnvironment program_environment(bool windowed) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& name : {QStringLiteral("PYTHONPATH"), QStringLiteral("PYTHONHOME"),
                                 QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("VIRTUAL_ENV")})
         environment.remove(name);
+    if (!windowed) {
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
     return environment;
 }
 
@@ -93,7 +99,7 @@ void CheckBuiltProgram::run_copy(const QString& copied_exe, bool windowed) {
     LiveRunRequest request;
     request.command = {copied_exe};
     request.working_dir = QFileInfo(copied_exe).absolutePath();
-    request.environment = program_environment();
+    request.environment = program_environment(windowed);
     request.timeout_ms = CHECK_TIME_LIMIT_MS;
     const QString root = m_copy->path();
     const QString script_folder = QFileInfo(m_workbench.current_file).absolutePath();
