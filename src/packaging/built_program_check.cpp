@@ -77,9 +77,9 @@ QString copy_built_program(const QString& exe_path, const QString& dist, const Q
 }
 
 bool built_windowed(const QString& spec_file) {
-    QFile spec(spec_file);
-    if (!spec.open(QIODevice::ReadOnly)) return false;
-    return spec.readAll().contains("console=False");
+    QFile written(spec_file);
+    if (!written.open(QIODevice::ReadOnly)) return false;
+    return written.readAll().contains("console=False");
 }
 
 CheckOutcome judge_check_run(const LiveRunResult& run, bool windowed, const QString& copy_root,

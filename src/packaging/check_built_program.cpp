@@ -6,7 +6,7 @@
 #include "operations/background_operations.h"
 #include "packaging/build_options.h"
 #include "packaging/build_program.h"
-#include "packaging/build_validation.h"
+#include "packaging/portable_zip.h"
 #include "platform/failure.h"
 #include "platform/worker.h"
 #include "ui/console_output.h"
@@ -59,8 +59,8 @@ void CheckBuiltProgram::check_built_program() {
     const QString build_folder = m_build.current_build_folder();
     const QString dist = QDir(build_folder).filePath(QStringLiteral("dist"));
     const QString exe =
-        validate_built_program(build_folder, dist, name, 0, m_workbench.host.os_family).exe_path;
-    if (exe.isEmpty()) {
+        latest_built_exe_path(build_folder, name, m_workbench.current_file, m_workbench.host.os_family);
+    if (!QFileInfo(exe).isFile()) {
         m_workbench.dialogs.show_information(
             QStringLiteral("Check Built Program"),
             QStringLiteral("There is no built program to check yet. Build it first with Build Program."));
@@ -117,13 +117,12 @@ void CheckBuiltProgram::judged(const CheckOutcome& outcome) {
         console_write(console, QStringLiteral("What it printed last:\n%1\n").arg(outcome.last_lines));
     console_write(console, report + QLatin1Char('\n'));
     m_workbench.log.log_event(QStringLiteral("Check Built Program"), report);
-    offer_fix(outcome);
+    offer_fix(outcome, report);
     if (checked) checked(outcome);
 }
 
-void CheckBuiltProgram::offer_fix(const CheckOutcome& outcome) {
+void CheckBuiltProgram::offer_fix(const CheckOutcome& outcome, const QString& report) {
     const QString title = QStringLiteral("Check Built Program");
-    const QString report = check_report_text(outcome);
     if (outcome.verdict == CheckVerdict::passed || outcome.verdict == CheckVerdict::still_running) return;
     if (outcome.verdict == CheckVerdict::failed) {
         if (!copy_ai_repair_package ||

@@ -36,7 +36,7 @@ class CheckBuiltProgram final {
   private:
     void run_copy(const QString& copied_exe, bool windowed);
     void judged(const CheckOutcome& outcome);
-    void offer_fix(const CheckOutcome& outcome);
+    void offer_fix(const CheckOutcome& outcome, const QString& report);
 
     Workbench& m_workbench;
     MainWindow& m_window;

@@ -11,13 +11,6 @@
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 BuildOptions every_option() {
     BuildOptions options;
     options.one_file = true;
@@ -68,7 +61,7 @@ TEST(BuildOptions, DamagedOrForeignFilesAreNotOptions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir build;
-        write(build_options_path(build.path()), c.text);
+        TestHome::write_at(build_options_path(build.path()), c.text);
         EXPECT_FALSE(load_build_options(build.path()).has_value());
     }
 }
@@ -116,8 +109,8 @@ TEST(BuildOptions, OneFileAndTheirPlaceInTheCommandLine) {
 // Entries that cannot build are named before PyInstaller is started.
 TEST(BuildOptions, ProblemsAreNamed) {
     QTemporaryDir project;
-    write(project.filePath("app.ico"), "icon");
-    write(project.filePath("data/prices.csv"), "a,b\n");
+    TestHome::write_at(project.filePath("app.ico"), "icon");
+    TestHome::write_at(project.filePath("data/prices.csv"), "a,b\n");
     BuildOptions good;
     good.icon = "app.ico";
     good.data = {{"data/prices.csv", "data"}, {project.filePath("data"), "data"}};

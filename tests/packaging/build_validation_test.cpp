@@ -10,13 +10,6 @@
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QStringList failing_labels(const BuildValidation& validation) {
     QStringList labels;
     for (const ValidationCheck& check : validation.checks)
@@ -91,7 +84,7 @@ TEST(BuildCommandLine, OneArgumentPerItem) {
         plain + QStringList{"--windowed", "--add-data", assets.path() + ";v3.1.4_Assets",
                             "/home/u/My Report (final).py"};
     EXPECT_EQ(build_command_line(input), windows_own);
-    write(assets.filePath("tessellar.ico"), "icon");
+    TestHome::write_at(assets.filePath("tessellar.ico"), "icon");
     input.os = OsFamily::linux_other;
     const QStringList linux_own = plain + QStringList{"--windowed",
                                                       "--icon",
@@ -124,7 +117,7 @@ TEST(BuildValidation, ChecksWhatTheBuildLeftBehind) {
     EXPECT_EQ(failed_check_labels(folder_only), "Program executable found, Program executable is not empty");
 
     // A one-folder build; the Windows name is not this system's.
-    write(dist + "/tool/tool", QByteArray(1234567, 'x'));
+    TestHome::write_at(dist + "/tool/tool", QByteArray(1234567, 'x'));
     BuildValidation built = validate_built_program(build, dist, "tool", 0, OsFamily::linux_other);
     EXPECT_TRUE(built.passed);
     EXPECT_EQ(built.exe_path, dist + "/tool/tool");
@@ -138,7 +131,7 @@ TEST(BuildValidation, ChecksWhatTheBuildLeftBehind) {
 
     // A one-file build lies directly in dist.
     const QString one_file_dist = root.filePath("single/dist");
-    write(one_file_dist + "/app.exe", "MZ");
+    TestHome::write_at(one_file_dist + "/app.exe", "MZ");
     BuildValidation one_file =
         validate_built_program(root.filePath("single"), one_file_dist, "app", 0, OsFamily::windows);
     EXPECT_TRUE(one_file.passed);

@@ -1,10 +1,11 @@
 #include "support/test_home.h"
 
 #include <QCoreApplication>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <gtest/gtest.h>
 
 TestHome::TestHome() : m_path(QDir(m_dir.path()).canonicalPath()) {}
 
@@ -31,10 +32,15 @@ void TestHome::set_search_path(const QString& folder) {
 
 QString TestHome::write_file(const QString& relative_path, const QByteArray& bytes) const {
     const QString full = m_path + QLatin1Char('/') + relative_path;
-    QDir().mkpath(QFileInfo(full).absolutePath());
-    QFile file(full);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+    write_at(full, bytes);
     return full;
+}
+
+void TestHome::write_at(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
 }
 
 QByteArray TestHome::read_file(const QString& path) {

@@ -35,6 +35,8 @@ class TestHome {
 
     QString write_file(const QString& relative_path, const QByteArray& bytes) const;
     static QByteArray read_file(const QString& path);
+    // Any path, its folders made; a file that cannot be written fails the test.
+    static void write_at(const QString& path, const QByteArray& bytes);
 
   private:
     QTemporaryDir m_dir;
