@@ -13,7 +13,7 @@ QString join(const QString& folder, const QString& name) {
     return QDir::cleanPath(folder + QLatin1Char('/') + name);
 }
 
-void make_folder(const QString& path) {
+void make_data_folder(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) return;
     if (info.exists())
@@ -47,5 +47,5 @@ AppPaths AppPaths::from_home(const QString& home_dir) {
 void ensure_app_folders(const AppPaths& paths) {
     for (const QString& folder : {paths.app_data_dir, paths.settings_dir, paths.logs_dir, paths.examples_dir,
                                   paths.online_examples_download_dir})
-        make_folder(folder);
+        make_data_folder(folder);
 }

@@ -1,5 +1,7 @@
 #include "operations/created_files.h"
 
+#include "operations/python_text.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -36,14 +38,6 @@ QString clean_absolute(const QString& path) {
     return QDir::cleanPath(QDir(QDir::fromNativeSeparators(path)).absolutePath());
 }
 
-// Python's str.strip() white space, as the script's output may carry any of it.
-bool is_python_space(char16_t c) {
-    if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0d) || (c >= 0x1c && c <= 0x1f);
-    if (c < 0x85) return false;
-    return c == 0x85 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x2028 ||
-           c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
-}
-
 QString strip_if(const QString& text, bool (*strip)(char16_t)) {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -52,10 +46,6 @@ QString strip_if(const QString& text, bool (*strip)(char16_t)) {
     while (end > begin && strip(text[end - 1].unicode()))
         --end;
     return text.mid(begin, end - begin);
-}
-
-QString python_strip(const QString& text) {
-    return strip_if(text, is_python_space);
 }
 
 QString strip_quotes(const QString& text) {

@@ -1,17 +1,11 @@
 #include "operations/syntax_diagnosis.h"
 
+#include "operations/python_text.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
 namespace {
-
-// Python's str.strip() white space, not QChar::isSpace(): it includes \x1c-\x1f.
-bool is_python_space(char16_t c) {
-    if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0d) || (c >= 0x1c && c <= 0x1f);
-    if (c < 0x85) return false;
-    return c == 0x85 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x2028 ||
-           c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
-}
 
 // Leading white space is all in the BMP, so UTF-16 units and code points count the same here.
 qsizetype leading_space_count(const QString& text) {
@@ -19,14 +13,6 @@ qsizetype leading_space_count(const QString& text) {
     while (count < text.size() && is_python_space(text[count].unicode()))
         ++count;
     return count;
-}
-
-QString python_strip(const QString& text) {
-    const qsizetype begin = leading_space_count(text);
-    qsizetype end = text.size();
-    while (end > begin && is_python_space(text[end - 1].unicode()))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // Python prints None where the compiler gave no number.

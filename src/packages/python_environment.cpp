@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int version_check_timeout_ms = 10000;
+constexpr int environment_version_timeout_ms = 10000;
 
 // What Python prints when the distribution ships venv without ensurepip (Debian's python3-venv split).
 // Python wraps the message over lines, so it is compared with its white space run together.
@@ -58,7 +58,7 @@ bool environment_answers(const QString& environment_dir, const DiscoveryContext&
     ChildProcessRequest request;
     request.program = interpreter;
     request.arguments = {QStringLiteral("--version")};
-    request.timeout_ms = version_check_timeout_ms;
+    request.timeout_ms = environment_version_timeout_ms;
     const ChildProcessResult result = context.run(request);
     return result.outcome == ChildOutcome::ok && result.exit_code == 0;
 }
@@ -115,7 +115,7 @@ std::optional<QSet<QString>> importable_module_names(const QStringList& interpre
     request.arguments = interpreter_command.mid(1);
     request.arguments << QStringLiteral("-c") << QString::fromLatin1(list_modules_code);
     request.working_dir = QDir::tempPath(); // the test run's script folder, not this program's
-    request.timeout_ms = version_check_timeout_ms * 3;
+    request.timeout_ms = environment_version_timeout_ms * 3;
     const ChildProcessResult result = run(request);
     if (result.outcome != ChildOutcome::ok || result.exit_code != 0) return std::nullopt;
     const QStringList names = result.standard_output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

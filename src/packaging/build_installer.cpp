@@ -26,10 +26,6 @@ namespace {
 constexpr int compile_timeout_ms = 600 * 1000;
 const QString title = QStringLiteral("Build Installer");
 
-QString native(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
 } // namespace
 
 BuildInstaller::BuildInstaller(Workbench& workbench, MainWindow& window, OperationTimer& timer,
@@ -78,9 +74,9 @@ QString BuildInstaller::build_installer() {
     InstallerScriptInput input;
     input.name = name;
     input.version = installer_version(*entered);
-    input.installer_folder = native(QFileInfo(installer_folder).absoluteFilePath());
-    input.executable_path = native(QFileInfo(exe).absoluteFilePath());
-    if (one_folder) input.program_folder = native(program_folder);
+    input.installer_folder = QDir::toNativeSeparators(QFileInfo(installer_folder).absoluteFilePath());
+    input.executable_path = QDir::toNativeSeparators(QFileInfo(exe).absoluteFilePath());
+    if (one_folder) input.program_folder = QDir::toNativeSeparators(program_folder);
     const QString script = installer_script_path(build_folder, name);
     // Written whole or not at all; a failure goes up to the handler of last resort.
     atomic_write_text(script, installer_script_text(input, text_line_end(m_workbench.host.os_family)));
@@ -89,9 +85,9 @@ QString BuildInstaller::build_installer() {
     QPlainTextEdit* console = m_window.views().output_area;
     console_clear(console);
     console_write(console, QStringLiteral("--- Build Installer ---\n"));
-    console_write(console, QStringLiteral("Installer script created:\n%1\n\n").arg(native(script)));
+    console_write(console, QStringLiteral("Installer script created:\n%1\n\n").arg(QDir::toNativeSeparators(script)));
     for (const QString& document : documents)
-        console_write(console, QStringLiteral("Release document created: %1\n").arg(native(document)));
+        console_write(console, QStringLiteral("Release document created: %1\n").arg(QDir::toNativeSeparators(document)));
     console_write(console, QStringLiteral("\n"));
 
     const std::optional<QString> compiler = m_readiness.find_inno_compiler();
@@ -110,7 +106,7 @@ QString BuildInstaller::build_installer() {
 
     ChildProcessRequest request;
     request.program = *compiler;
-    request.arguments = {native(script)};
+    request.arguments = {QDir::toNativeSeparators(script)};
     request.timeout_ms = compile_timeout_ms;
     console_write(console, QStringLiteral("Compiling with Inno Setup:\n%1 %2\n\n")
                                .arg(request.program, request.arguments.front()));
@@ -159,7 +155,7 @@ void BuildInstaller::compile_finished(const QString& setup_path, const ChildProc
                       QStringLiteral("\n--- Inno Setup messages / warnings ---\n") + result.standard_error);
     }
     if (result.exit_code == 0 && QFileInfo(setup_path).isFile()) {
-        const QString setup = native(setup_path);
+        const QString setup = QDir::toNativeSeparators(setup_path);
         console_write(console, QStringLiteral("\nInstaller created:\n%1\n").arg(setup));
         m_operations.finish_background_operation(QStringLiteral("Installer finished"), true);
         m_workbench.dialogs.show_information(

@@ -33,10 +33,10 @@ const QString WINDOW_TITLE = QStringLiteral("Component Manager");
 const QString TEST_TITLE = QStringLiteral("Connection Test");
 const QString INNO_SETUP_DOWNLOAD_URL = INNO_SETUP_SITE + QStringLiteral("/isdl.php");
 
-constexpr int WINDOW_WIDTH = 820;
-constexpr int WINDOW_HEIGHT = 650;
+constexpr int COMPONENTS_WINDOW_WIDTH = 820;
+constexpr int COMPONENTS_WINDOW_HEIGHT = 650;
 constexpr int WINDOW_PADDING = 12;
-constexpr int TAB_PADDING = 16;
+constexpr int COMPONENTS_TAB_PADDING = 16;
 constexpr int INTRO_WRAP_WIDTH = 730;
 constexpr int SOURCE_LABEL_CHARACTERS = 18;
 constexpr int CHANNEL_CHOICE_CHARACTERS = 22;
@@ -81,7 +81,7 @@ QVBoxLayout* add_tab(QTabWidget* notebook, const QString& tab_text, const QStrin
     page = new QWidget(notebook);
     name_widget(page, object_name, tab_text);
     auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(TAB_PADDING, TAB_PADDING, TAB_PADDING, TAB_PADDING);
+    layout->setContentsMargins(COMPONENTS_TAB_PADDING, COMPONENTS_TAB_PADDING, COMPONENTS_TAB_PADDING, COMPONENTS_TAB_PADDING);
     layout->setAlignment(Qt::AlignTop);
     add_heading(layout, heading, object_name + QStringLiteral("_heading"), page);
     notebook->addTab(page, tab_text);
@@ -143,7 +143,7 @@ ComponentManager::Closing ComponentManager::run_window() {
     QDialog window(&m_window);
     name_widget(&window, QStringLiteral("component_manager_window"), WINDOW_TITLE);
     window.setWindowTitle(WINDOW_TITLE);
-    window.resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    window.resize(COMPONENTS_WINDOW_WIDTH, COMPONENTS_WINDOW_HEIGHT);
     window.setModal(true);
 
     auto* layout = new QVBoxLayout(&window);

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int WINDOW_WIDTH = 650;
-constexpr int WINDOW_HEIGHT = 470;
+constexpr int WIZARD_WINDOW_WIDTH = 650;
+constexpr int WIZARD_WINDOW_HEIGHT = 470;
 constexpr int SIDE_MARGIN = 25;
 constexpr int WRAP_WIDTH = 560;
 constexpr int TEXT_LINES = 9;
@@ -46,7 +46,7 @@ void FirstRunWizard::first_run_wizard() {
     QDialog wizard(&m_window);
     wizard.setObjectName(QStringLiteral("first_run_wizard"));
     wizard.setWindowTitle(QStringLiteral("Welcome to Brelvik Tessellar"));
-    wizard.resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    wizard.resize(WIZARD_WINDOW_WIDTH, WIZARD_WINDOW_HEIGHT);
     wizard.setModal(true);
 
     auto* layout = new QVBoxLayout(&wizard);

@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int window_width = 620;
-constexpr int window_height = 420;
-constexpr int minimum_width = 560;
-constexpr int minimum_height = 360;
+constexpr int about_window_width = 620;
+constexpr int about_window_height = 420;
+constexpr int about_minimum_width = 560;
+constexpr int about_minimum_height = 360;
 constexpr int wrap_width = 580;
 constexpr int edge = 16;
 
@@ -36,8 +36,8 @@ QWidget* open_about_support_window(QWidget* main_window, const QString& text, co
                                    const QString& foreground, AboutSupportActions actions) {
     QWidget* window =
         make_panel_window(main_window, QStringLiteral("about_support_window"),
-                          QStringLiteral("About & Support"), background, window_width, window_height);
-    window->setMinimumSize(minimum_width, minimum_height);
+                          QStringLiteral("About & Support"), background, about_window_width, about_window_height);
+    window->setMinimumSize(about_minimum_width, about_minimum_height);
 
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(edge, edge, edge, edge);

@@ -14,7 +14,7 @@
 
 namespace {
 
-QLabel* make_label(const QString& text, const QFont& font, const QString& name) {
+QLabel* make_console_label(const QString& text, const QFont& font, const QString& name) {
     auto* label = new QLabel(text);
     label->setFont(font);
     label->setObjectName(name);
@@ -82,7 +82,7 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
 
     OverflowRow* header = add_overflow_row(views, QStringLiteral("console_header"), QMargins(0, 0, 0, 0));
     views.console_header = header;
-    views.console_title_label = make_label(QStringLiteral("Output / Console"), ui_font(10, true),
+    views.console_title_label = make_console_label(QStringLiteral("Output / Console"), ui_font(10, true),
                                            QStringLiteral("console_title_label"));
     header->add(views.console_title_label);
     QPushButton* open_created = add_command_button(views, header, QStringLiteral("Open Created Files"),
@@ -97,7 +97,7 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
     // The task group stands at the right end.
     header->add_stretch();
     views.project_tasks_label =
-        make_label(QStringLiteral("Project Tasks:"), ui_font(9, true), QStringLiteral("project_tasks_label"));
+        make_console_label(QStringLiteral("Project Tasks:"), ui_font(9, true), QStringLiteral("project_tasks_label"));
     header->add(views.project_tasks_label);
     add_task_icon(views, header, assets_dir, QStringLiteral("test_program.png"),
                   QStringLiteral("Test Program"));
@@ -116,11 +116,11 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
     requirements->setMenu(new QMenu(requirements));
     fill_requirements_menu(requirements->menu(), views);
     header->add_spacing(12);
-    views.build_timer_title_label = make_label(QStringLiteral("Build timer:"), ui_font(9, true),
+    views.build_timer_title_label = make_console_label(QStringLiteral("Build timer:"), ui_font(9, true),
                                                QStringLiteral("build_timer_title_label"));
     header->add(views.build_timer_title_label);
     views.build_timer_label =
-        make_label(QStringLiteral("00:00"), code_font(18, true), QStringLiteral("build_timer_label"));
+        make_console_label(QStringLiteral("00:00"), code_font(18, true), QStringLiteral("build_timer_label"));
     views.build_timer_label->setAlignment(Qt::AlignCenter);
     views.build_timer_label->setFixedWidth(width_for_characters(views.build_timer_label, 7));
     header->add(views.build_timer_label);

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString toolchain_dir(const QString& relative) {
+QString toolchain_folder(const QString& relative) {
     return fixtures_dir() + QStringLiteral("/toolchain/") + relative;
 }
 
@@ -41,8 +41,8 @@ class ToolchainTest : public ::testing::Test {
 };
 
 TEST_F(ToolchainTest, FindsThePyInstallerStandIn) {
-    set_path(toolchain_dir(QStringLiteral("bin")));
-    const QString python = toolchain_dir(QStringLiteral("bin/python3"));
+    set_path(toolchain_folder(QStringLiteral("bin")));
+    const QString python = toolchain_folder(QStringLiteral("bin/python3"));
     EXPECT_EQ(find_pyinstaller_command(m_context),
               (QStringList{python, QStringLiteral("-m"), QStringLiteral("PyInstaller")}));
 
@@ -61,8 +61,8 @@ TEST_F(ToolchainTest, FindsThePyInstallerStandIn) {
 
 TEST_F(ToolchainTest, LauncherCarriesDashThreeIntoPyInstaller) {
     m_context.os_family = OsFamily::windows;
-    set_path(toolchain_dir(QStringLiteral("launcher")));
-    const QString launcher = toolchain_dir(QStringLiteral("launcher/py.exe"));
+    set_path(toolchain_folder(QStringLiteral("launcher")));
+    const QString launcher = toolchain_folder(QStringLiteral("launcher/py.exe"));
     EXPECT_EQ(
         find_pyinstaller_command(m_context),
         (QStringList{launcher, QStringLiteral("-3"), QStringLiteral("-m"), QStringLiteral("PyInstaller")}));
@@ -133,7 +133,7 @@ struct InnoFolders {
     void add_compiler(const QString& relative) const {
         const QString target = folder(relative);
         QDir().mkpath(QFileInfo(target).absolutePath());
-        EXPECT_TRUE(QFile::copy(toolchain_dir(QStringLiteral("programfiles/Inno Setup 6/ISCC.exe")), target));
+        EXPECT_TRUE(QFile::copy(toolchain_folder(QStringLiteral("programfiles/Inno Setup 6/ISCC.exe")), target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 };

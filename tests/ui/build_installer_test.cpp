@@ -1,5 +1,7 @@
 #include "ui/window_fixture.h"
 
+#include "support/scoped_variable.h"
+
 #include "app/workbench.h"
 #include "packaging/installer_script.h"
 #include "shell/workbench_controller.h"
@@ -104,17 +106,6 @@ struct InstallerFixture : WindowFixture {
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
-
-// An environment variable the stand-in tools read, set for one scope.
-struct ScopedVariable {
-    const char* name;
-    explicit ScopedVariable(const char* variable) : name(variable) {
-        if (name) qputenv(name, "1");
-    }
-    ~ScopedVariable() {
-        if (name) qunsetenv(name);
-    }
-};
 
 QString release_document_lines(const QString& folder) {
     QString lines;

@@ -102,7 +102,7 @@ void press(QDialog* window, const char* button_name) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-void type_into(QDialog* window, const char* entry_name, const QString& text) {
+void type_into_entry(QDialog* window, const char* entry_name, const QString& text) {
     QLineEdit* field = entry(window, entry_name);
     show_tab_of(window, field);
     field->clear();
@@ -246,7 +246,7 @@ TEST(ComponentManager, SaveStoresTheFieldsByItsRules) {
          [](QDialog* window) {
              set_recommended(window, false);
              EXPECT_TRUE(entry(window, "package_source_entry")->isEnabled());
-             type_into(window, "package_source_entry", "https://mirror.example/simple");
+             type_into_entry(window, "package_source_entry", "https://mirror.example/simple");
              set_recommended(window, true);
              EXPECT_FALSE(entry(window, "package_source_entry")->isEnabled());
          },
@@ -258,7 +258,7 @@ TEST(ComponentManager, SaveStoresTheFieldsByItsRules) {
          {},
          [](QDialog* window) {
              set_recommended(window, false);
-             type_into(window, "package_source_entry", "  https://mirror.example/simple  ");
+             type_into_entry(window, "package_source_entry", "  https://mirror.example/simple  ");
          },
          [](const Json& settings) {
              EXPECT_EQ(settings["use_recommended_package_source"], false);
@@ -268,7 +268,7 @@ TEST(ComponentManager, SaveStoresTheFieldsByItsRules) {
          {},
          [](QDialog* window) {
              set_recommended(window, false);
-             type_into(window, "package_source_entry", "   ");
+             type_into_entry(window, "package_source_entry", "   ");
          },
          [](const Json& settings) {
              EXPECT_EQ(settings["use_recommended_package_source"], false);
@@ -279,7 +279,7 @@ TEST(ComponentManager, SaveStoresTheFieldsByItsRules) {
          [](QDialog* window) {
              choose_channel(window, "Custom");
              EXPECT_TRUE(entry(window, "update_url_entry")->isEnabled());
-             type_into(window, "update_url_entry", " https://updates.example/custom.json ");
+             type_into_entry(window, "update_url_entry", " https://updates.example/custom.json ");
          },
          [](const Json& settings) {
              EXPECT_EQ(settings["update_channel"], "Custom");
@@ -303,13 +303,13 @@ TEST(ComponentManager, SaveStoresTheFieldsByItsRules) {
          [](Json& settings) { settings["examples_url"] = "https://examples.example/page.html"; },
          [](QDialog* window) {
              EXPECT_EQ(entry(window, "examples_url_entry")->text(), "https://examples.example/page.html");
-             type_into(window, "examples_url_entry", "  ");
+             type_into_entry(window, "examples_url_entry", "  ");
          },
          [](const Json& settings) { EXPECT_EQ(settings["examples_url"], text(ONLINE_EXAMPLES_URL)); }},
         {"a typed examples address is trimmed",
          {},
          [](QDialog* window) {
-             type_into(window, "examples_url_entry", " https://examples.example/x.html ");
+             type_into_entry(window, "examples_url_entry", " https://examples.example/x.html ");
          },
          [](const Json& settings) {
              EXPECT_EQ(settings["examples_url"], "https://examples.example/x.html");
@@ -349,7 +349,7 @@ TEST(ComponentManager, ChannelChoiceRefillsTheEntryAndCancelDiscards) {
             QLineEdit* address = entry(window, "update_url_entry");
             EXPECT_EQ(address->text(), "https://custom.example/c.json");
             EXPECT_TRUE(address->isEnabled());
-            type_into(window, "update_url_entry", "https://typed.example/t.json");
+            type_into_entry(window, "update_url_entry", "https://typed.example/t.json");
             choose_channel(window, "Stable");
             EXPECT_EQ(address->text(), "https://stable.example/s.json");
             EXPECT_FALSE(address->isEnabled());
@@ -361,7 +361,7 @@ TEST(ComponentManager, ChannelChoiceRefillsTheEntryAndCancelDiscards) {
             EXPECT_EQ(address->text(), "");
             EXPECT_FALSE(address->isEnabled());
             set_recommended(window, false);
-            type_into(window, "examples_url_entry", "https://examples.example/x.html");
+            type_into_entry(window, "examples_url_entry", "https://examples.example/x.html");
             if (by_title_bar)
                 window->close();
             else
@@ -430,7 +430,7 @@ TEST(ComponentManager, InstallerBuilderStatusAndRecheck) {
     f.open({[&](QDialog* window) {
                 EXPECT_EQ(label_text(window, "installer_builder_status"), not_installed);
                 press(window, "open_download_page_button");
-                type_into(window, "examples_url_entry", "https://examples.example/x.html");
+                type_into_entry(window, "examples_url_entry", "https://examples.example/x.html");
                 ASSERT_TRUE(
                     QFile::copy(fixtures_dir() + "/toolchain/programfiles/Inno Setup 6/ISCC.exe", compiler));
                 press(window, "recheck_button");
@@ -469,11 +469,11 @@ TEST(ComponentManager, TestButtonsReportInTheConnectionTestBox) {
         {"an error status",
          [&](QDialog* window) {
              set_recommended(window, false);
-             type_into(window, "package_source_entry", server.url("/missing"));
+             type_into_entry(window, "package_source_entry", server.url("/missing"));
          },
          "test_package_source_button", "HTTP Error 404: Not Found", true},
         {"a success",
-         [&](QDialog* window) { type_into(window, "examples_url_entry", server.url("/page.html")); },
+         [&](QDialog* window) { type_into_entry(window, "examples_url_entry", server.url("/page.html")); },
          "test_examples_page_button", "Connected successfully (HTTP 200)."},
         {"a channel without an address", [](QDialog* window) { choose_channel(window, "Custom"); },
          "test_update_location_button", "No address was given."},
@@ -543,7 +543,7 @@ TEST(ComponentManager, EmptySavedSourceMeansPipsDefault) {
     f.dialogs.queue(false);
     f.open({[&](QDialog* window) {
         set_recommended(window, false);
-        type_into(window, "package_source_entry", "");
+        type_into_entry(window, "package_source_entry", "");
         press(window, "save_button");
     }});
     f.open({[&](QDialog* window) {
@@ -565,7 +565,7 @@ TEST(ComponentManager, FailedSaveKeepsTheWindowAndTheSettings) {
     ASSERT_TRUE(QDir().mkpath(f.workbench().paths.ui_settings_file));
     const Json before = f.settings();
     f.open({[&](QDialog* window) {
-        type_into(window, "examples_url_entry", "https://examples.example/x.html");
+        type_into_entry(window, "examples_url_entry", "https://examples.example/x.html");
         press(window, "save_button");
         EXPECT_TRUE(window->isVisible());
         press(window, "cancel_button");

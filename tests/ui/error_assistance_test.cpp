@@ -36,7 +36,7 @@ QString marked_advice(const QString& source) {
         .arg(source);
 }
 
-QString clipboard_text() {
+QString copied_text() {
     return QGuiApplication::clipboard()->text();
 }
 
@@ -232,7 +232,7 @@ TEST(ErrorAssistance, PanelCopyButtonsFillTheClipboardAndTheHistory) {
         QGuiApplication::clipboard()->setText("stale");
         const QString console_before = f.console_text();
         f.click_panel_button(c.button);
-        const QString copied = clipboard_text();
+        const QString copied = copied_text();
         EXPECT_EQ(copied, f.errors().build_ai_repair_package(c.include_code, c.selected_only)) << c.button;
         EXPECT_TRUE(copied.contains("\nType: Syntax Error\nLine: 3\nColumn: 9\nProblem: invalid syntax\n"
                                     "Faulty code: y = = 3\n"))
@@ -304,7 +304,7 @@ TEST(ErrorAssistance, NothingRecordedGivesAManualReviewPackage) {
     const ErrorContext& r = f.record();
     EXPECT_EQ(r.kind, "Manual review");
     EXPECT_EQ(r.message, "No specific error is currently recorded.");
-    const QStringList lines = clipboard_text().split('\n');
+    const QStringList lines = copied_text().split('\n');
     ASSERT_GT(lines.size(), 16);
     EXPECT_EQ(lines[3], "PROJECT FILE: editor_code.py");
     EXPECT_EQ(lines[4], "AI SOURCE: Not Set");
@@ -316,7 +316,7 @@ TEST(ErrorAssistance, NothingRecordedGivesAManualReviewPackage) {
     EXPECT_EQ(lines.mid(9, 7),
               QStringList({"ERROR REPORT:", "Type: Manual review", "Line: 0", "Column: 0",
                            "Problem: No specific error is currently recorded.", "Faulty code: ", ""}));
-    EXPECT_FALSE(clipboard_text().contains("```"));
+    EXPECT_FALSE(copied_text().contains("```"));
     EXPECT_TRUE(f.console_text().endsWith("Error report copied to the clipboard.\n"));
 
     // The record stays for the next copy and for Go to Error Line.
@@ -428,9 +428,9 @@ TEST(ErrorAssistance, BuildFailureIsRecordedWithoutThePanel) {
     ASSERT_NE(copy, nullptr);
     QTest::mouseClick(copy, Qt::LeftButton);
 
-    EXPECT_EQ(clipboard_text(), f.errors().build_ai_repair_package(true, false));
-    EXPECT_TRUE(clipboard_text().contains("\nType: Build failure\n"));
-    EXPECT_TRUE(clipboard_text().contains("COMPLETE CURRENT FILE:\n```python\n# AI Source: Claude\n"));
+    EXPECT_EQ(copied_text(), f.errors().build_ai_repair_package(true, false));
+    EXPECT_TRUE(copied_text().contains("\nType: Build failure\n"));
+    EXPECT_TRUE(copied_text().contains("COMPLETE CURRENT FILE:\n```python\n# AI Source: Claude\n"));
     EXPECT_TRUE(f.console_text().endsWith("Project and error report copied to the clipboard.\n"
                                           "For best continuity, paste it back into Claude.\n"));
     ASSERT_EQ(f.dialogs.boxes.size(), 1);

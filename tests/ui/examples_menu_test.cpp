@@ -30,7 +30,7 @@ const BuiltIn csv{"Data / Simple CSV Analysis", "Simple CSV Analysis", "Data _ S
 const BuiltIn scanner{"Web / Simple Page Scanner", "Simple Page Scanner", "Web _ Simple Page Scanner.py"};
 const BuiltIn built_ins[] = {gold, csv, scanner};
 
-const QString check_header = QStringLiteral("--- Required Python Package Check ---\n");
+const QString examples_check_header = QStringLiteral("--- Required Python Package Check ---\n");
 const QString unsaved_question =
     QStringLiteral("The current project has unsaved changes.\n\nSave them before you open another project?");
 const QString replace_question = QStringLiteral("Replace the current editor contents with this example?\n\n"
@@ -277,7 +277,7 @@ TEST(ExamplesMenu, EachBuiltInEntryWritesAndOpensItsExample) {
         EXPECT_EQ(f.workbench().current_file, path);
         EXPECT_EQ(f.editor_text(), disk_text(example.name));
         EXPECT_FALSE(f.workbench().project_dirty);
-        EXPECT_TRUE(f.console_text().startsWith(loaded_lines(example.name, path) + check_header))
+        EXPECT_TRUE(f.console_text().startsWith(loaded_lines(example.name, path) + examples_check_header))
             << f.console_text().toStdString();
         EXPECT_TRUE(f.dialogs.boxes.isEmpty()) << box_list(f.dialogs).join('\n').toStdString();
     }
@@ -342,7 +342,7 @@ TEST(ExamplesMenu, LoadAsksBeforeReplacingTheEditor) {
             EXPECT_EQ(f.workbench().current_file, path);
             EXPECT_EQ(f.editor_text(), disk_text(csv.name));
             EXPECT_FALSE(f.workbench().project_dirty);
-            EXPECT_TRUE(f.console_text().startsWith(loaded_lines(csv.name, path) + check_header))
+            EXPECT_TRUE(f.console_text().startsWith(loaded_lines(csv.name, path) + examples_check_header))
                 << f.console_text().toStdString();
         } else {
             EXPECT_EQ(f.workbench().current_file, file_before);

@@ -81,7 +81,7 @@ bool run_wizard(WindowFixture& f, std::function<void(QDialog*)> act) {
     return watch.shown;
 }
 
-Json stored_settings(WindowFixture& f) {
+Json wizard_stored_settings(WindowFixture& f) {
     return load_json_file(f.workbench().paths.ui_settings_file, Json::object());
 }
 
@@ -197,7 +197,7 @@ TEST(FirstRunWizard, FinishStoresTheThemeAndCompletesTheFirstRun) {
             press(dialog, "Finish");
             EXPECT_FALSE(dialog->isVisible()) << c.name;
         }));
-        const Json stored = stored_settings(f);
+        const Json stored = wizard_stored_settings(f);
         EXPECT_EQ(stored["theme"], c.stored_theme) << c.name;
         EXPECT_EQ(stored["first_run_complete"], true) << c.name;
         EXPECT_EQ(f.workbench().current_theme, c.stored_theme) << c.name;

@@ -51,7 +51,7 @@ QWidget* shown_window(const QString& object_name) {
     return nullptr;
 }
 
-QPushButton* button_in(QWidget* window, const QString& text) {
+QPushButton* button_with_text(QWidget* window, const QString& text) {
     for (QPushButton* button : window->findChildren<QPushButton*>()) {
         if (button->text() == text) return button;
     }
@@ -290,12 +290,12 @@ TEST(DocumentWindows, EachHelpDocumentOpensReadOnlyAndCopiesWhole) {
         selection.setPosition(20, QTextCursor::KeepAnchor);
         text->setTextCursor(selection);
         QGuiApplication::clipboard()->setText("before");
-        button_in(window, "Copy")->click();
+        button_with_text(window, "Copy")->click();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), *c.text);
     }
     // Not modal: all three stay open together, and Close closes only its own.
     EXPECT_EQ(document_windows("User Guide").size(), 1);
-    button_in(document_windows("User Guide")[0], "Close")->click();
+    button_with_text(document_windows("User Guide")[0], "Close")->click();
     EXPECT_TRUE(document_windows("User Guide").isEmpty());
     EXPECT_EQ(document_windows("Commercial Release Notes").size(), 1);
 }
@@ -337,11 +337,11 @@ TEST(AboutBoxes, AboutAndSupportShowsTheSetupAndItsButtonsWork) {
                   "- Use Build EXE only for the dashboard script you are editing.\n"
                   "- Build tools stop automatically if Python syntax errors are found.");
 
-    button_in(window, "Contact Creator")->click();
-    button_in(window, "Visit www.brelvik.com")->click();
+    button_with_text(window, "Contact Creator")->click();
+    button_with_text(window, "Visit www.brelvik.com")->click();
     EXPECT_EQ(f.shell.opened_urls, QStringList({CONTACT_URL, UPDATE_URL}));
-    ASSERT_NE(button_in(window, "Open Build Folder"), nullptr);
-    button_in(window, "Close")->click();
+    ASSERT_NE(button_with_text(window, "Open Build Folder"), nullptr);
+    button_with_text(window, "Close")->click();
     EXPECT_EQ(shown_window(QStringLiteral("about_support_window")), nullptr);
 }
 

@@ -27,15 +27,15 @@ namespace {
 
 const QDateTime first_second(QDate(2024, 1, 2), QTime(3, 4, 5));
 
-QString native(const QString& path) {
+QString native_path(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-QString unsaved_question(const QString& action) {
+QString unsaved_question_for(const QString& action) {
     return "The current project has unsaved changes.\n\nSave them before you " + action + "?";
 }
 
-QStringList menu_texts(const QMenu* menu) {
+QStringList action_texts(const QMenu* menu) {
     QStringList texts;
     for (const QAction* action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("---") : action->text().replace("&&", "&"));
@@ -90,7 +90,7 @@ TEST_F(ProjectFilesTest, HeaderAndTitleNameTheProjectAndMarkUnsavedChanges) {
 
     const QString path = project("demo.py", "print(1)\n");
     files->open_path(path);
-    const QString location = native(QFileInfo(path).absolutePath());
+    const QString location = native_path(QFileInfo(path).absolutePath());
     EXPECT_EQ(files->display_location(), location);
     EXPECT_EQ(label->text(), "Project: demo.py    |    Location: " + location);
 
@@ -176,7 +176,7 @@ TEST(ProjectFilesUnsavedChanges, NewAndOpenAskFirst) {
         if (c.ask) {
             ASSERT_FALSE(s.f.dialogs.boxes.isEmpty());
             EXPECT_EQ(s.f.dialogs.boxes[0].text,
-                      unsaved_question(c.open ? "open another project" : "start a new project"));
+                      unsaved_question_for(c.open ? "open another project" : "start a new project"));
         } else {
             EXPECT_TRUE(s.f.dialogs.boxes.isEmpty());
         }
@@ -263,7 +263,7 @@ TEST_F(ProjectFilesTest, OpenReadsLineEndsAsNewlinesAndStartsAFreshHistory) {
     EXPECT_FALSE(editor()->document()->isModified());
     EXPECT_FALSE(editor()->document()->isUndoAvailable());
     EXPECT_TRUE(f.console_text().endsWith("Opened: " + path + "\n"));
-    EXPECT_EQ(f.workbench().recent_files.value(0), native(path));
+    EXPECT_EQ(f.workbench().recent_files.value(0), native_path(path));
     EXPECT_EQ(replaced, 1);
     EXPECT_EQ(syntax_checks, 0);
 
@@ -319,7 +319,7 @@ TEST_F(ProjectFilesTest, SaveOfAnUntitledScriptIsSaveAs) {
     EXPECT_EQ(f.workbench().current_file, path);
     EXPECT_FALSE(f.workbench().project_dirty);
     EXPECT_TRUE(f.console_text().contains("Saved as: " + path + "\n"));
-    EXPECT_EQ(f.workbench().recent_files.value(0), native(path));
+    EXPECT_EQ(f.workbench().recent_files.value(0), native_path(path));
     EXPECT_EQ(files->display_name(), "hello.py");
 
     f.dialogs.queue(QString());
@@ -381,7 +381,7 @@ TEST_F(ProjectFilesTest, BackupNamesKeepTheExtensionAndTheFileTimes) {
         }
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
         EXPECT_TRUE(
-            f.console_text().endsWith("Backup copy saved: " + native(folder + "/" + c.stamped) + "\n"));
+            f.console_text().endsWith("Backup copy saved: " + native_path(folder + "/" + c.stamped) + "\n"));
     }
 }
 
@@ -414,7 +414,7 @@ TEST_F(ProjectFilesTest, AFailedBackupIsReportedInTheConsoleOnly) {
     EXPECT_EQ(TestHome::read_file(path), "# v2\nv1\n");
     EXPECT_TRUE(f.dialogs.boxes.isEmpty());
     EXPECT_TRUE(f.console_text().endsWith("[Backup failed] [Errno 17] File exists: '" +
-                                          native(projects_dir() + "/demo") + "'\n"))
+                                          native_path(projects_dir() + "/demo") + "'\n"))
         << f.console_text().toStdString();
     EXPECT_FALSE(f.workbench().project_dirty);
 }
@@ -425,10 +425,10 @@ TEST_F(ProjectFilesTest, RecentListIsNewestFirstStoredAndReloaded) {
     const QString c = project("c.py", "c\n");
     for (const QString& path : {a, b, c})
         files->open_path(path);
-    EXPECT_EQ(f.workbench().recent_files, QStringList({native(c), native(b), native(a)}));
+    EXPECT_EQ(f.workbench().recent_files, QStringList({native_path(c), native_path(b), native_path(a)}));
 
     files->open_path(a);
-    const QStringList expected{native(a), native(c), native(b)};
+    const QStringList expected{native_path(a), native_path(c), native_path(b)};
     EXPECT_EQ(f.workbench().recent_files, expected);
     EXPECT_EQ(load_recent_projects(f.workbench().paths.recent_file_store), expected);
 
@@ -442,9 +442,9 @@ TEST_F(ProjectFilesTest, TheSixteenthProjectPushesOutTheOldest) {
         files->open_path(project(QStringLiteral("p%1.py").arg(i), "pass\n"));
     const QStringList& recent = f.workbench().recent_files;
     ASSERT_EQ(recent.size(), MAX_RECENT);
-    EXPECT_EQ(recent.first(), native(work_path(QStringLiteral("p%1.py").arg(MAX_RECENT + 1))));
-    EXPECT_EQ(recent.last(), native(work_path("p2.py")));
-    EXPECT_FALSE(recent.contains(native(work_path("p1.py"))));
+    EXPECT_EQ(recent.first(), native_path(work_path(QStringLiteral("p%1.py").arg(MAX_RECENT + 1))));
+    EXPECT_EQ(recent.last(), native_path(work_path("p2.py")));
+    EXPECT_FALSE(recent.contains(native_path(work_path("p1.py"))));
 }
 
 TEST_F(ProjectFilesTest, RecentMenusListTheProjectsUnderTheirHeadings) {
@@ -456,24 +456,24 @@ TEST_F(ProjectFilesTest, RecentMenusListTheProjectsUnderTheirHeadings) {
                             "No last projects opened yet",
                             "---",
                             "Clear Last Projects Opened"};
-    EXPECT_EQ(menu_texts(recent_menu()), empty);
-    EXPECT_EQ(menu_texts(open_menu), QStringList({"Open File...", "---"}) + empty);
+    EXPECT_EQ(action_texts(recent_menu()), empty);
+    EXPECT_EQ(action_texts(open_menu), QStringList({"Open File...", "---"}) + empty);
     EXPECT_FALSE(menu_entry(recent_menu(), "No last projects opened yet")->isEnabled());
 
     const QString a = project("a.py", "a\n");
     const QString b = project("r&d/b.py", "b\n");
     files->open_path(a);
     files->open_path(b);
-    const QString work = native(f.home.path() + "/work");
+    const QString work = native_path(f.home.path() + "/work");
     const QStringList listed{"Recent Files",
                              "---",
                              "Last Projects Opened",
-                             "1. " + native(work + "/r&d") + "    |    b.py",
+                             "1. " + native_path(work + "/r&d") + "    |    b.py",
                              "2. " + work + "    |    a.py",
                              "---",
                              "Clear Last Projects Opened"};
-    EXPECT_EQ(menu_texts(recent_menu()), listed);
-    EXPECT_EQ(menu_texts(open_menu), QStringList({"Open File...", "---"}) + listed);
+    EXPECT_EQ(action_texts(recent_menu()), listed);
+    EXPECT_EQ(action_texts(open_menu), QStringList({"Open File...", "---"}) + listed);
     for (QMenu* menu : {recent_menu(), open_menu}) {
         EXPECT_FALSE(menu_entry(menu, "Recent Files")->isEnabled());
         EXPECT_FALSE(menu_entry(menu, "Last Projects Opened")->isEnabled());
@@ -488,9 +488,9 @@ TEST_F(ProjectFilesTest, RecentEntriesOpenTheirProjects) {
     files->open_path(a);
     files->open_path(b);
 
-    menu_entry(recent_menu(), "2. " + native(f.home.path() + "/work") + "    |    a.py")->trigger();
+    menu_entry(recent_menu(), "2. " + native_path(f.home.path() + "/work") + "    |    a.py")->trigger();
     EXPECT_EQ(editor_text(), "a\n");
-    EXPECT_EQ(f.workbench().recent_files.value(0), native(a));
+    EXPECT_EQ(f.workbench().recent_files.value(0), native_path(a));
 
     f.dialogs.queue(b);
     menu_entry(f.views().open_menu, "Open File...")->trigger();
@@ -502,21 +502,21 @@ TEST_F(ProjectFilesTest, AMissingRecentProjectIsRemovedFromTheListAndBothMenus) 
     const QString b = project("b.py", "b\n");
     files->open_path(a);
     files->open_path(b);
-    const QString a_label = "2. " + native(f.home.path() + "/work") + "    |    a.py";
+    const QString a_label = "2. " + native_path(f.home.path() + "/work") + "    |    a.py";
     ASSERT_TRUE(QFile::remove(a));
 
     menu_entry(f.views().open_menu, a_label)->trigger();
     ASSERT_EQ(f.dialogs.boxes.size(), 1);
     EXPECT_EQ(f.dialogs.boxes[0].kind, "warning");
     EXPECT_EQ(f.dialogs.boxes[0].title, "Recent Project Missing");
-    EXPECT_EQ(f.dialogs.boxes[0].text, "This recent project could not be found:\n" + native(a));
+    EXPECT_EQ(f.dialogs.boxes[0].text, "This recent project could not be found:\n" + native_path(a));
     EXPECT_EQ(editor_text(), "b\n");
-    EXPECT_EQ(f.workbench().recent_files, QStringList{native(b)});
-    EXPECT_EQ(load_recent_projects(f.workbench().paths.recent_file_store), QStringList{native(b)});
-    const QString b_label = "1. " + native(f.home.path() + "/work") + "    |    b.py";
+    EXPECT_EQ(f.workbench().recent_files, QStringList{native_path(b)});
+    EXPECT_EQ(load_recent_projects(f.workbench().paths.recent_file_store), QStringList{native_path(b)});
+    const QString b_label = "1. " + native_path(f.home.path() + "/work") + "    |    b.py";
     for (QMenu* menu : {recent_menu(), f.views().open_menu}) {
-        EXPECT_FALSE(menu_texts(menu).contains(a_label));
-        EXPECT_TRUE(menu_texts(menu).contains(b_label));
+        EXPECT_FALSE(action_texts(menu).contains(a_label));
+        EXPECT_TRUE(action_texts(menu).contains(b_label));
     }
 }
 
@@ -536,7 +536,7 @@ TEST_F(ProjectFilesTest, ClearingTheRecentListAsksFirst) {
     EXPECT_TRUE(f.workbench().recent_files.isEmpty());
     EXPECT_EQ(TestHome::read_file(f.workbench().paths.recent_file_store), "[]");
     EXPECT_TRUE(f.console_text().endsWith("Recent projects list cleared.\n"));
-    EXPECT_TRUE(menu_texts(f.views().open_menu).contains("No last projects opened yet"));
+    EXPECT_TRUE(action_texts(f.views().open_menu).contains("No last projects opened yet"));
 }
 
 TEST_F(ProjectFilesTest, NewStartsAnEmptyUntitledProject) {
@@ -627,7 +627,7 @@ TEST(ProjectFilesRename, Cases) {
         if (!c.renamed_to) {
             EXPECT_EQ(s.f.workbench().current_file, old_path);
             EXPECT_TRUE(QFile::exists(old_path));
-            EXPECT_EQ(s.f.workbench().recent_files, QStringList{native(old_path)});
+            EXPECT_EQ(s.f.workbench().recent_files, QStringList{native_path(old_path)});
             if (c.error.isEmpty()) {
                 EXPECT_EQ(TestHome::read_file(old_path), "old text\n");
             }
@@ -637,9 +637,9 @@ TEST(ProjectFilesRename, Cases) {
         EXPECT_FALSE(QFile::exists(old_path));
         EXPECT_EQ(TestHome::read_file(new_path), "print('renamed')\n");
         EXPECT_EQ(s.f.workbench().current_file, new_path);
-        EXPECT_EQ(s.f.workbench().recent_files, QStringList{native(new_path)});
+        EXPECT_EQ(s.f.workbench().recent_files, QStringList{native_path(new_path)});
         EXPECT_EQ(load_recent_projects(s.f.workbench().paths.recent_file_store),
-                  QStringList{native(new_path)});
+                  QStringList{native_path(new_path)});
         EXPECT_EQ(s.files->display_name(), c.renamed_to);
         EXPECT_TRUE(s.f.console_text().endsWith("Project renamed:\n" + old_path + "\n-> " + new_path + "\n"));
     }
@@ -681,7 +681,7 @@ TEST_F(ProjectFilesTest, OpenProjectFolderMakesAndOpensTheFolder) {
     files->open_project_folder();
     EXPECT_TRUE(QFileInfo(projects_dir()).isDir());
     EXPECT_EQ(f.shell.opened_paths, QStringList{projects_dir()});
-    EXPECT_TRUE(f.console_text().endsWith("Opened project folder: " + native(projects_dir()) + "\n"));
+    EXPECT_TRUE(f.console_text().endsWith("Opened project folder: " + native_path(projects_dir()) + "\n"));
 
     files->open_path(project("demo.py", "pass\n"));
     files->open_project_folder();
@@ -705,7 +705,7 @@ TEST_F(ProjectFilesTest, OpenProjectFolderReportsFailures) {
     files->open_project_folder();
     ASSERT_EQ(f.dialogs.boxes.size(), 2);
     EXPECT_EQ(f.dialogs.boxes[1].text,
-              "Could not open project folder:\n\n[Errno 17] File exists: '" + native(projects_dir()) + "'");
+              "Could not open project folder:\n\n[Errno 17] File exists: '" + native_path(projects_dir()) + "'");
     EXPECT_TRUE(f.shell.opened_paths.isEmpty());
 }
 
@@ -721,8 +721,8 @@ TEST_F(ProjectFilesTest, OpenFileLocation) {
     const QString folder = f.home.path() + "/work";
     files->open_path(project("demo.py", "pass\n"));
     files->open_file_location();
-    EXPECT_EQ(f.shell.opened_paths, QStringList{native(folder)});
-    EXPECT_TRUE(f.console_text().endsWith("Opened file location: " + native(folder) + "\n"));
+    EXPECT_EQ(f.shell.opened_paths, QStringList{native_path(folder)});
+    EXPECT_TRUE(f.console_text().endsWith("Opened file location: " + native_path(folder) + "\n"));
 
     f.shell.failure = "boom";
     files->open_file_location();
@@ -736,7 +736,7 @@ TEST_F(ProjectFilesTest, OpenFileLocation) {
     files->open_file_location();
     ASSERT_EQ(f.dialogs.boxes.size(), 3);
     EXPECT_EQ(f.dialogs.boxes[2].kind, "warning");
-    EXPECT_EQ(f.dialogs.boxes[2].text, "Folder not found:\n" + native(folder));
+    EXPECT_EQ(f.dialogs.boxes[2].text, "Folder not found:\n" + native_path(folder));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(f.shell.opened_paths.isEmpty());
 }

@@ -2,6 +2,8 @@
 
 #include "ui/in_view_checks.h"
 
+#include "support/scoped_variable.h"
+
 #include "app/workbench.h"
 #include "shell/workbench_controller.h"
 #include "ui/code_editor.h"
@@ -33,18 +35,6 @@ const QString code = QStringLiteral("print('sales')\n");
 const QString tool_failed =
     QStringLiteral("Windows could not create the schedule. See Output / Console for details.");
 const QString bad_time = QStringLiteral("Please enter the time as HH:MM, for example 09:00 or 14:30.");
-
-// Sets a variable of this process for the fixture's lifetime; the stand-ins read it.
-class ScopedVariable final {
-  public:
-    ScopedVariable(const char* name, const QByteArray& value) : m_name(name) { qputenv(name, value); }
-    ~ScopedVariable() { qunsetenv(m_name); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* m_name;
-};
 
 // The real window behaving as Windows, with the stand-in schtasks and mmc on its PATH (unless told
 // otherwise) and a saved project "daily_sales-report.py" in a folder with a space.
@@ -138,7 +128,7 @@ void set_time(QDialog* dialog, const QString& time) {
     child_named<QLineEdit>(dialog, "schedule_time_entry")->setText(time);
 }
 
-void press(QDialog* dialog, const char* button) {
+void press_button(QDialog* dialog, const char* button) {
     QTest::mouseClick(child_named<QPushButton>(dialog, button), Qt::LeftButton);
 }
 
@@ -236,7 +226,7 @@ TEST(ScheduleJob, DialogShowsTheProjectAndTheInitialChoice) {
             child_named<QLabel>(dialog, "schedule_status")->palette().color(QPalette::WindowText).name(),
             "#b91c1c");
 
-        press(dialog, "schedule_cancel_button");
+        press_button(dialog, "schedule_cancel_button");
     });
     f.run("schedule_job");
     EXPECT_TRUE(watch.shown);
@@ -259,7 +249,7 @@ TEST(ScheduleJob, CreatedScheduleOpensTheTaskScheduler) {
             c.packaged ? std::nullopt
                        : std::optional<RunMode>({false, tessellar_binary(), "/opt/python/bin/python3", {}}));
         const QString path = f.open_project();
-        const WhenDialogShows watch([&](QDialog* dialog) { press(dialog, "create_schedule_button"); });
+        const WhenDialogShows watch([&](QDialog* dialog) { press_button(dialog, "create_schedule_button"); });
         f.run("schedule_job");
         EXPECT_TRUE(watch.shown) << c.name;
         EXPECT_FALSE(watch.left_open) << c.name;
@@ -293,7 +283,7 @@ TEST(ScheduleJob, RefusedRegistrationKeepsTheDialogOpen) {
     const WhenDialogShows watch([&](QDialog* dialog) {
         child_named<QLineEdit>(dialog, "task_name_entry")->setText("  Sales at dawn ");
         set_time(dialog, "25:00");
-        press(dialog, "create_schedule_button");
+        press_button(dialog, "create_schedule_button");
         status = text_of(dialog, "schedule_status");
     });
     f.run("schedule_job");
@@ -332,7 +322,7 @@ TEST(ScheduleJob, TimeAndNameChecksOnTheStatusLine) {
         for (const auto& c : cases) {
             child_named<QLineEdit>(dialog, "task_name_entry")->setText(c.name);
             set_time(dialog, c.time);
-            press(dialog, "create_schedule_button");
+            press_button(dialog, "create_schedule_button");
             const std::string label = "'" + c.time.toStdString() + "'";
             EXPECT_EQ(text_of(dialog, "schedule_status"), c.status) << label;
             const QStringList arguments = f.take_arguments();
@@ -369,7 +359,7 @@ TEST(ScheduleJob, KindsWithoutATimeDisableTheEntryAndPassNoStartTime) {
             child_named<QRadioButton>(dialog, c.radio)->click();
             EXPECT_FALSE(time->isEnabled()) << c.radio;
             EXPECT_EQ(text_of(dialog, "schedule_kind_help"), c.help) << c.radio;
-            press(dialog, "create_schedule_button");
+            press_button(dialog, "create_schedule_button");
             EXPECT_EQ(f.take_arguments(), arguments_for("daily sales report", command, c.kind)) << c.radio;
             EXPECT_EQ(text_of(dialog, "schedule_status"), tool_failed) << c.radio;
         }
@@ -378,7 +368,7 @@ TEST(ScheduleJob, KindsWithoutATimeDisableTheEntryAndPassNoStartTime) {
         child_named<QRadioButton>(dialog, "schedule_kind_daily")->click();
         EXPECT_TRUE(time->isEnabled());
         EXPECT_EQ(text_of(dialog, "schedule_kind_help"), "Daily: runs once per day at the time shown below.");
-        press(dialog, "create_schedule_button");
+        press_button(dialog, "create_schedule_button");
         EXPECT_EQ(text_of(dialog, "schedule_status"), bad_time);
     });
     f.run("schedule_job");
@@ -390,7 +380,7 @@ TEST(ScheduleJob, ToolThatCannotRun) {
     f.open_project();
     QString status;
     const WhenDialogShows watch([&](QDialog* dialog) {
-        press(dialog, "create_schedule_button");
+        press_button(dialog, "create_schedule_button");
         status = text_of(dialog, "schedule_status");
     });
     f.run("schedule_job");
@@ -453,7 +443,7 @@ TEST(ScheduleJob, UnsavedProjectIsSavedFirst) {
         QString shown_name;
         const WhenDialogShows watch([&](QDialog* dialog) {
             shown_name = text_of(dialog, "schedule_project_name");
-            press(dialog, "schedule_cancel_button");
+            press_button(dialog, "schedule_cancel_button");
         });
         f.run("schedule_job");
         EXPECT_EQ(watch.shown, c.dialog) << c.name;
@@ -475,7 +465,7 @@ TEST(ScheduleJob, OpeningTheTaskScheduler) {
         f.open_project();
         f.run("open_windows_task_scheduler");
         EXPECT_EQ(f.shell.opened_paths, QStringList{"taskschd.msc"});
-        const WhenDialogShows watch([](QDialog* dialog) { press(dialog, "open_task_scheduler_button"); });
+        const WhenDialogShows watch([](QDialog* dialog) { press_button(dialog, "open_task_scheduler_button"); });
         f.run("schedule_job");
         EXPECT_TRUE(watch.left_open);
         EXPECT_EQ(f.shell.opened_paths, QStringList({"taskschd.msc", "taskschd.msc"}));

@@ -70,7 +70,7 @@ QPushButton* button_in(QDialog* dialog, const QString& object_name) {
     return dialog->findChild<QPushButton*>(object_name);
 }
 
-void press(QDialog* dialog, const QString& object_name) {
+void press_named(QDialog* dialog, const QString& object_name) {
     QPushButton* button = button_in(dialog, object_name);
     if (!button) {
         ADD_FAILURE() << "no button " << object_name.toStdString();
@@ -146,7 +146,7 @@ TEST(SettingsDialog, BothMenuEntriesOpenItOnGeneralWithTheStoredValues) {
                 const int save_x = button_in(dialog, "save_settings")->mapTo(dialog, QPoint()).x();
                 const int cancel_x = button_in(dialog, "cancel_settings")->mapTo(dialog, QPoint()).x();
                 EXPECT_LT(cancel_x, save_x);
-                press(dialog, "cancel_settings");
+                press_named(dialog, "cancel_settings");
             });
         EXPECT_TRUE(shown) << entry->text().toStdString();
     }
@@ -170,7 +170,7 @@ TEST(SettingsDialog, SaveTakesTheTypedNumbers) {
         EXPECT_TRUE(with_settings_dialog(f, [&](QDialog* dialog) {
             type_into(dialog, "run_timeout_seconds", c.timeout);
             type_into(dialog, "tooltip_delay_ms", c.delay);
-            press(dialog, "save_settings");
+            press_named(dialog, "save_settings");
         }));
         EXPECT_EQ(shown_settings_window(), nullptr) << c.timeout;
         const Json stored = stored_settings(f);
@@ -195,7 +195,7 @@ TEST(SettingsDialog, AFieldWithoutANumberStopsSaveSilently) {
             dialog->findChild<QCheckBox*>("tooltips_enabled")->setChecked(false);
             type_into(dialog, "run_timeout_seconds", c.timeout);
             type_into(dialog, "tooltip_delay_ms", c.delay);
-            press(dialog, "save_settings");
+            press_named(dialog, "save_settings");
             EXPECT_TRUE(dialog->isVisible()) << c.timeout << "/" << c.delay;
             EXPECT_EQ(f.workbench().ui_settings, before);
             EXPECT_FALSE(QFile::exists(f.workbench().paths.ui_settings_file));
@@ -204,7 +204,7 @@ TEST(SettingsDialog, AFieldWithoutANumberStopsSaveSilently) {
             // Corrected, the same dialog saves.
             type_into(dialog, "run_timeout_seconds", "60");
             type_into(dialog, "tooltip_delay_ms", "900");
-            press(dialog, "save_settings");
+            press_named(dialog, "save_settings");
         }));
         EXPECT_EQ(f.console_text(), console_before + "Settings saved.\n");
         EXPECT_EQ(stored_settings(f)["run_timeout_seconds"], 60);
@@ -227,7 +227,7 @@ TEST(SettingsDialog, CheckBoxesAndThemeAreStored) {
             ASSERT_NE(check, nullptr) << key;
             check->click();
         }
-        press(dialog, "save_settings");
+        press_named(dialog, "save_settings");
     }));
     const Json stored = stored_settings(f);
     for (const char* key : keys) {
@@ -244,11 +244,11 @@ TEST(SettingsDialog, CancelDiscardsEverythingIncludingChosenColours) {
     const Json before = f.workbench().ui_settings;
     f.dialogs.queue(QStringLiteral("#123456"));
     EXPECT_TRUE(with_settings_dialog(f, [&](QDialog* dialog) {
-        press(dialog, "error_choose_background");
+        press_named(dialog, "error_choose_background");
         EXPECT_TRUE(dialog->findChild<QLabel*>("error_preview")->styleSheet().contains("#123456"));
         dialog->findChild<QCheckBox*>("auto_maximise")->setChecked(false);
         type_into(dialog, "run_timeout_seconds", "90");
-        press(dialog, "cancel_settings");
+        press_named(dialog, "cancel_settings");
     }));
     ASSERT_EQ(f.dialogs.boxes.size(), 1);
     EXPECT_EQ(f.dialogs.boxes[0].kind, "colour");
@@ -259,7 +259,7 @@ TEST(SettingsDialog, CancelDiscardsEverythingIncludingChosenColours) {
     // Closing through the title bar is the same as Cancel.
     f.dialogs.queue(QStringLiteral("#654321"));
     EXPECT_TRUE(with_settings_dialog(f, [&](QDialog* dialog) {
-        press(dialog, "normal_choose_background");
+        press_named(dialog, "normal_choose_background");
         dialog->close();
     }));
     EXPECT_EQ(f.workbench().ui_settings, before);
@@ -276,12 +276,12 @@ TEST(SettingsDialog, NewNormalBackgroundShowsAtOnceOnSave) {
     EXPECT_TRUE(with_settings_dialog(f, [&](QDialog* dialog) {
         QLabel* preview = dialog->findChild<QLabel*>("normal_preview");
         EXPECT_EQ(preview->text(), "  Preview text  ");
-        press(dialog, "normal_choose_background");
+        press_named(dialog, "normal_choose_background");
         EXPECT_TRUE(preview->styleSheet().contains("#111827"));
-        press(dialog, "normal_choose_background");
+        press_named(dialog, "normal_choose_background");
         EXPECT_TRUE(preview->styleSheet().contains("#224466"));
         EXPECT_TRUE(preview->styleSheet().contains("#d1d5db")); // the text colour stays
-        press(dialog, "save_settings");
+        press_named(dialog, "save_settings");
     }));
     EXPECT_EQ(console_background(f), "#224466");
     EXPECT_EQ(f.views().output_area->palette().color(QPalette::Text).name(), "#d1d5db");
@@ -302,9 +302,9 @@ TEST(SettingsDialog, FailedSaveKeepsTheDialogOpenWithoutTheLine) {
     QDir().mkpath(f.workbench().paths.ui_settings_file + ".tmp/x");
     EXPECT_TRUE(with_settings_dialog(f, [&](QDialog* dialog) {
         type_into(dialog, "run_timeout_seconds", "120");
-        press(dialog, "save_settings");
+        press_named(dialog, "save_settings");
         EXPECT_TRUE(dialog->isVisible());
-        press(dialog, "cancel_settings");
+        press_named(dialog, "cancel_settings");
     }));
     EXPECT_EQ(setting_int(f.workbench().ui_settings, "run_timeout_seconds"), 120); // already in memory
     EXPECT_FALSE(f.console_text().contains("Settings saved."));
@@ -318,14 +318,14 @@ TEST(SettingsDialog, BuildHistoryOpensOverTheDialogAndStaysAfterIt) {
     f.start();
     QPointer<QWidget> history;
     EXPECT_TRUE(with_settings_dialog(f, [&](QDialog* dialog) {
-        press(dialog, "view_build_history");
+        press_named(dialog, "view_build_history");
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (widget->windowTitle() == "Build History" && widget->isVisible()) history = widget;
         ASSERT_TRUE(history);
         EXPECT_TRUE(dialog->isVisible());
         // Owned by the modal dialog, it is not blocked by it.
         EXPECT_EQ(history->parentWidget(), dialog);
-        press(dialog, "cancel_settings");
+        press_named(dialog, "cancel_settings");
     }));
     ASSERT_TRUE(history);
     EXPECT_TRUE(history->isVisible());
@@ -343,7 +343,7 @@ TEST(SettingsDialog, ArrowsStepWithinTheRange) {
         EXPECT_EQ(field->text(), "200");
         QTest::keyClick(field->findChild<QLineEdit*>(), Qt::Key_Up);
         EXPECT_EQ(field->text(), "300");
-        press(dialog, "cancel_settings");
+        press_named(dialog, "cancel_settings");
     }));
 }
 
@@ -419,8 +419,8 @@ TEST(SettingsDialog, RecreatePythonEnvironment) {
         f.start();
         if (c.python_on_path) f.dialogs.queue(c.agree);
         EXPECT_TRUE(with_settings_dialog(f, [&](QDialog* dialog) {
-            press(dialog, "recreate_python_environment");
-            press(dialog, "cancel_settings");
+            press_named(dialog, "recreate_python_environment");
+            press_named(dialog, "cancel_settings");
         }));
         QStringList titles;
         for (const auto& box : f.dialogs.boxes)

@@ -15,7 +15,7 @@ Json saved_settings(WindowFixture& f) {
     return load_json_file(f.workbench().paths.ui_settings_file, Json::object());
 }
 
-QColor console_background(WindowFixture& f) {
+QColor console_background_colour(WindowFixture& f) {
     return f.views().output_area->palette().color(QPalette::Base);
 }
 QColor console_text_colour(WindowFixture& f) {
@@ -77,7 +77,7 @@ TEST(Themes, ConsoleColourCycle) {
         const Json saved = saved_settings(f);
         EXPECT_EQ(saved["console_colours"]["normal_bg"], step.bg);
         EXPECT_EQ(saved["console_colours"]["normal_fg"], step.fg);
-        EXPECT_EQ(console_background(f), QColor(step.bg));
+        EXPECT_EQ(console_background_colour(f), QColor(step.bg));
         EXPECT_EQ(console_text_colour(f), QColor(step.fg));
     }
 }
@@ -89,14 +89,14 @@ TEST(Themes, ConsoleStatesFallBackToNormalColours) {
     f.start();
     f.workbench().ui_settings["console_colours"].erase("warning_bg");
     f.app->controller().themes.set_console_state("warning");
-    EXPECT_EQ(console_background(f), QColor("#111827"));
+    EXPECT_EQ(console_background_colour(f), QColor("#111827"));
     EXPECT_EQ(console_text_colour(f), QColor("#123456"));
 
     f.app->controller().themes.set_console_state("running");
-    EXPECT_EQ(console_background(f), QColor("#d8f3dc"));
+    EXPECT_EQ(console_background_colour(f), QColor("#d8f3dc"));
     // A colour the toolkit rejects leaves the console as it was.
     f.app->controller().themes.set_console_state("error");
-    EXPECT_EQ(console_background(f), QColor("#d8f3dc"));
+    EXPECT_EQ(console_background_colour(f), QColor("#d8f3dc"));
 }
 
 TEST(Themes, ConsoleColourDuringAnOperationShowsTheNewNormalColours) {
@@ -104,7 +104,7 @@ TEST(Themes, ConsoleColourDuringAnOperationShowsTheNewNormalColours) {
     f.start();
     f.app->controller().themes.set_console_state("running");
     f.button("Console Colour")->click();
-    EXPECT_EQ(console_background(f), QColor("#ffffff"));
+    EXPECT_EQ(console_background_colour(f), QColor("#ffffff"));
 }
 
 TEST(Themes, FailedSaveStopsTheCycleWithoutALine) {
@@ -116,7 +116,7 @@ TEST(Themes, FailedSaveStopsTheCycleWithoutALine) {
     f.button("Console Colour")->click();
     EXPECT_EQ(f.workbench().current_console_theme, "light");
     EXPECT_EQ(f.console_text(), before);
-    EXPECT_EQ(console_background(f), QColor("#111827"));
+    EXPECT_EQ(console_background_colour(f), QColor("#111827"));
 
     f.button("Day / Night")->click();
     EXPECT_EQ(f.workbench().current_theme, "night");
