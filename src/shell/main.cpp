@@ -9,5 +9,7 @@ int main(int argc, char** argv) {
     TessellarApplication application(argc, argv);
     RunningWorkbench workbench(options_for_this_program(application));
     workbench.show();
+    // Qt has taken its own options out of the arguments; what is left after the program is files.
+    workbench.open_at_start(application.arguments().mid(1));
     return application.exec();
 }

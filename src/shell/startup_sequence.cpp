@@ -7,6 +7,8 @@
 #include "app/ui_settings.h"
 #include "platform/failure.h"
 #include "shell/tessellar_application.h"
+#include "ui/console_output.h"
+#include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 #include "ui/window_geometry.h"
 
@@ -128,6 +130,15 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
     } catch (...) {
         m_controller->global_exception_handler(std::current_exception());
     }
+}
+
+void RunningWorkbench::open_at_start(const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    m_controller->files.open_path(QFileInfo(paths.first()).absoluteFilePath());
+    for (const QString& ignored : paths.mid(1))
+        console_write(m_window->views().output_area,
+                      QStringLiteral("Only one script is opened at a time; not opened: %1\n")
+                          .arg(QDir::toNativeSeparators(QFileInfo(ignored).absoluteFilePath())));
 }
 
 void RunningWorkbench::show() {

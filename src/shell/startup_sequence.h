@@ -38,6 +38,9 @@ class RunningWorkbench final {
     Tooltips& tooltips() { return *m_tooltips; }
     // Shows the window: maximised when start-up asked for it (Windows and auto_maximise).
     void show();
+    // The files named on the command line, as a desktop passes them: the first is opened as Open
+    // would open it (relative to the working folder); any other is named in the console and left.
+    void open_at_start(const QStringList& paths);
 
   private:
     void start_up(TessellarApplication* application);
