@@ -68,7 +68,9 @@ void BackgroundOperations::finish_background_operation(const QString& label, boo
     const QString lower = label.toLower();
     const QString kind = lower.startsWith(QLatin1String("run"))       ? QStringLiteral("run_script")
                          : lower.contains(QLatin1String("installer")) ? QStringLiteral("build_installer")
-                                                                      : QStringLiteral("build_exe");
+                         : lower.startsWith(QLatin1String("linux package"))
+                             ? QStringLiteral("build_linux_package")
+                             : QStringLiteral("build_exe");
     record_operation_history(kind, success, elapsed);
     close_build_notice();
     m_back_to_normal.start();

@@ -70,6 +70,13 @@ CheckRecord inno_setup_check(const DiscoveryContext& discovery) {
             QStringLiteral("Install Inno Setup 6, then reopen Tessellar.")};
 }
 
+CheckRecord dpkg_deb_check(const DiscoveryContext& discovery) {
+    const std::optional<QString> tool = find_dpkg_deb(discovery.environment, discovery.os_family);
+    return {QStringLiteral("dpkg-deb"), pass_or_fail(tool.has_value()),
+            tool ? *tool : QStringLiteral("dpkg-deb was not found on PATH."),
+            QStringLiteral("Install it with: sudo apt install dpkg")};
+}
+
 CheckRecord project_saved_check(const QString& current_file) {
     if (!current_file.isEmpty() && QFileInfo(current_file).isFile())
         return {QStringLiteral("Project saved"), pass, current_file, {}};
@@ -188,12 +195,14 @@ EnvironmentReport collect_environment_report(const EnvironmentContext& context, 
     report.operating_system = context.operating_system;
     report.current_file = context.current_file;
 
-    const bool builds = kind == QLatin1String("build_exe") || kind == QLatin1String("build_installer");
+    const bool builds = kind == QLatin1String("build_exe") || kind == QLatin1String("build_installer") ||
+                        kind == QLatin1String("build_linux_package");
     const std::optional<QStringList> interpreter = find_python_interpreter(context.discovery);
     report.checks.append(python_check(context.discovery, interpreter));
     report.checks.append(pip_check(context.discovery, interpreter));
     if (builds) report.checks.append(pyinstaller_check(context.discovery, interpreter));
     if (kind == QLatin1String("build_installer")) report.checks.append(inno_setup_check(context.discovery));
+    if (kind == QLatin1String("build_linux_package")) report.checks.append(dpkg_deb_check(context.discovery));
     report.checks.append(project_saved_check(context.current_file));
     report.checks.append(folder_writable_check(context.project_folder));
     report.checks.append(free_space_check(context));

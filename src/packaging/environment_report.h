@@ -23,7 +23,7 @@ struct CheckRecord {
 };
 
 struct EnvironmentReport {
-    QString kind;       // "general", "build_exe" or "build_installer"
+    QString kind;       // "general", "build_exe", "build_installer" or "build_linux_package"
     QString checked_at; // local time, "yyyy-MM-ddTHH:mm:ss"
     QString tessellar_version;
     QString operating_system;

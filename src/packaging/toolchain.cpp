@@ -71,3 +71,9 @@ std::optional<QString> find_inno_compiler(const QProcessEnvironment& environment
     }
     return std::nullopt;
 }
+
+std::optional<QString> find_dpkg_deb(const QProcessEnvironment& environment, OsFamily os) {
+    const QString found = find_executable_on_path(QStringLiteral("dpkg-deb"), environment, os);
+    if (found.isEmpty()) return std::nullopt;
+    return found;
+}

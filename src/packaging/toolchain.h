@@ -44,3 +44,6 @@ inline const QString INNO_SETUP_SITE = QStringLiteral("https://jrsoftware.org");
 // The Inno Setup command-line compiler: the program folders first (32-bit, then the main one; version
 // 6 before 5), then the PATH. Absent when none is found.
 std::optional<QString> find_inno_compiler(const QProcessEnvironment& environment, OsFamily os);
+
+// dpkg-deb, which builds the Linux package, from the PATH. Absent when it is not there.
+std::optional<QString> find_dpkg_deb(const QProcessEnvironment& environment, OsFamily os);

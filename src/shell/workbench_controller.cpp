@@ -59,6 +59,7 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
       online_examples(workbench, window, files, syntax),
       installer(workbench, window, timer, operations, syntax, build, zip, readiness, workflow,
                 [](const QString& folder) { return write_release_documents(folder); }),
+      linux_package(workbench, window, timer, operations, syntax, build, zip, readiness, workflow),
       scheduler(workbench, window, themes, files), help(workbench, window, themes, files, readiness, build),
       settings(workbench, window, themes, operations, python),
       components(workbench, window, readiness, dependencies), wizard(workbench, window, themes, readiness),
@@ -195,6 +196,12 @@ void WorkbenchController::wire_commands() {
     m_window.connect_command(QStringLiteral("show_build_history_dialog"),
                              [this] { operations.show_build_history_dialog(); });
     m_window.connect_command(QStringLiteral("build_installer"), [this] { installer.build_installer(); });
+    m_window.connect_command(QStringLiteral("build_linux_package"),
+                             [this] { linux_package.build_linux_package(); });
+    // A Debian package is a Linux thing: elsewhere the menu stays as it was.
+    if (QAction* package = m_window.views().actions.value(QStringLiteral("build_linux_package"));
+        package && m_workbench.host.os_family != OsFamily::linux_other)
+        package->setVisible(false);
     m_window.connect_command(QStringLiteral("schedule_job"), [this] { scheduler.schedule_job(); });
     m_window.connect_command(QStringLiteral("open_windows_task_scheduler"),
                              [this] { scheduler.open_windows_task_scheduler(); });

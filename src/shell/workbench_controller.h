@@ -16,6 +16,7 @@
 #include "packages/dependency_tools.h"
 #include "packages/workbench_python.h"
 #include "packaging/build_installer.h"
+#include "packaging/build_linux_package.h"
 #include "packaging/build_program.h"
 #include "packaging/build_readiness.h"
 #include "packaging/check_built_program.h"
@@ -77,6 +78,7 @@ class WorkbenchController final : public QObject {
     ExamplesMenu examples;
     GetMoreExamples online_examples;
     BuildInstaller installer;
+    BuildLinuxPackage linux_package;
     ScheduleJob scheduler;
     HelpCommands help;
     SettingsCommands settings;

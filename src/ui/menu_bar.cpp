@@ -115,6 +115,7 @@ void build_menu_bar(QMenuBar* bar, MainWindowViews& views, const AiMenuNames& ai
                  {"Zip It Up! (Packages the program ready to share)", "create_portable_zip"},
                  {nullptr, nullptr},
                  {"Professional Windows Installer (Advanced)...", "build_installer"},
+                 {"Linux Package (.deb)...", "build_linux_package"},
                  {"Open Build Folder", "open_build_folder"},
                  {"Open Project Folder", "open_project_folder"}});
 

@@ -122,6 +122,7 @@ TEST_F(EnvironmentReportTest, KindsChooseTheChecks) {
         {"general", common_head + common_tail},
         {"build_exe", common_head + QStringList{"PyInstaller"} + common_tail},
         {"build_installer", common_head + QStringList{"PyInstaller", "Inno Setup"} + common_tail},
+        {"build_linux_package", common_head + QStringList{"PyInstaller", "dpkg-deb"} + common_tail},
     };
     for (const auto& c : cases)
         EXPECT_EQ(check_names(collect_environment_report(m_context, c.kind)), c.names)

@@ -1,0 +1,182 @@
+#include "packaging/build_linux_package.h"
+
+#include "app/project_names.h"
+#include "app/workbench.h"
+#include "operations/background_operations.h"
+#include "operations/operation_timer.h"
+#include "operations/syntax_check.h"
+#include "packaging/build_options.h"
+#include "packaging/build_program.h"
+#include "packaging/build_readiness.h"
+#include "packaging/installer_script.h"
+#include "packaging/linux_package.h"
+#include "packaging/linux_package_build.h"
+#include "packaging/project_workflow.h"
+#include "packaging/toolchain.h"
+#include "packaging/zip_it_up.h"
+#include "platform/failure.h"
+#include "platform/worker.h"
+#include "ui/console_output.h"
+#include "ui/main_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString linux_package_title = QStringLiteral("Linux Package");
+
+} // namespace
+
+BuildLinuxPackage::BuildLinuxPackage(Workbench& workbench, MainWindow& window, OperationTimer& timer,
+                                     BackgroundOperations& operations, SyntaxCheck& syntax,
+                                     BuildProgram& build, ZipItUp& zip, BuildReadiness& readiness,
+                                     ProjectWorkflow& workflow)
+    : m_workbench(workbench), m_window(window), m_timer(timer), m_operations(operations), m_syntax(syntax),
+      m_build(build), m_zip(zip), m_readiness(readiness), m_workflow(workflow) {}
+
+QString BuildLinuxPackage::build_linux_package() {
+    const QString kind = QStringLiteral("build_linux_package");
+    if (m_operations.refuse_while_running()) return {};
+    if (!m_workflow.guided_requirements_check(kind)) return {};
+    if (!m_build.ensure_script_saved_for_build()) return {};
+    if (!m_syntax.editor_syntax_ok(true)) return {};
+    if (!m_readiness.build_readiness_passed(kind)) return {};
+    const std::optional<QString> entered = m_workbench.dialogs.ask_text(
+        QStringLiteral("Package Version"), QStringLiteral("Version number for this Linux package:"),
+        QStringLiteral("1.0"));
+    if (!entered) return {};
+    const std::optional<QString> version = debian_version(*entered);
+    if (!version) {
+        m_workbench.dialogs.show_warning(
+            linux_package_title,
+            QStringLiteral("\"%1\" cannot be used as a package version.\n\nA version starts with a digit, "
+                           "for example 1.0 or 2.3.1.")
+                .arg(entered->trimmed()));
+        return {};
+    }
+
+    const QString project_file = m_workbench.current_file;
+    const QString name = safe_project_name(project_file);
+    const QString build_folder = m_build.current_build_folder();
+    const QString exe = m_zip.latest_built_exe_path();
+    const bool exe_exists = QFileInfo(exe).isFile();
+    if (exe_exists && source_changed_since_build(build_folder, project_file)) {
+        m_workbench.dialogs.show_warning(
+            linux_package_title,
+            QStringLiteral(
+                "The Python source is newer than the existing program.\n\nBuild the program first, "
+                "wait for it to finish, then press Linux Package again."));
+        return {};
+    }
+    if (!exe_exists) {
+        m_workbench.dialogs.show_warning(
+            linux_package_title,
+            QStringLiteral("No completed program build was found.\n\nPress Build Program "
+                           "first, wait for it to finish, then press Linux Package."));
+        return {};
+    }
+    const std::optional<QString> dpkg_deb =
+        find_dpkg_deb(m_workbench.host.environment, m_workbench.host.os_family);
+    if (!dpkg_deb) {
+        // Reached only when dpkg-deb went away after the readiness checks found it.
+        m_workbench.dialogs.show_error(linux_package_title,
+                                       QStringLiteral("dpkg-deb was not found.\n\nInstall it with: sudo apt "
+                                                      "install dpkg"));
+        return {};
+    }
+
+    // A one-folder build's executable needs the files beside it, so the whole folder goes to /opt;
+    // a one-file build's executable goes there alone.
+    const QString program_folder = QFileInfo(exe).absolutePath();
+    const bool one_folder = QDir::cleanPath(program_folder) ==
+                            QDir::cleanPath(QDir(build_folder).filePath(QStringLiteral("dist/") + name));
+    const std::optional<BuildOptions> options = load_build_options(build_folder);
+    LinuxPackageJob job;
+    job.program_path = one_folder ? program_folder : exe;
+    job.program_is_folder = one_folder;
+    job.icon_path = QDir(m_workbench.assets_dir).filePath(QStringLiteral("python_snake_256.png"));
+    job.output_folder = linux_package_folder_path(build_folder);
+    job.dpkg_deb = *dpkg_deb;
+    job.environment = m_workbench.host.environment;
+    LinuxPackageTexts& texts = job.texts;
+    texts.package = debian_package_name(name);
+    texts.version = *version;
+    texts.name = name;
+    texts.executable = QFileInfo(exe).fileName();
+    texts.script = QFileInfo(project_file).fileName();
+    texts.terminal = !(options && options->windowed);
+    const QDateTime now = m_workbench.host.now ? m_workbench.host.now() : QDateTime::currentDateTime();
+    texts.year = now.date().year();
+    texts.date = now.toString(Qt::RFC2822Date);
+
+    QPlainTextEdit* console = m_window.views().output_area;
+    console_clear(console);
+    console_write(console, QStringLiteral("--- Linux Package ---\n"));
+    console_write(console, QStringLiteral("%1:\n%2\n\n")
+                               .arg(one_folder ? QStringLiteral("Program folder") : QStringLiteral("Program"),
+                                    job.program_path));
+    if (*version != entered->trimmed() && !entered->trimmed().isEmpty())
+        console_write(console,
+                      QStringLiteral("Version \"%1\" is written as %2: a package version starts with a "
+                                     "digit and holds only letters, digits and . + ~ -\n")
+                          .arg(entered->trimmed(), *version));
+    console_write(console, QStringLiteral("Package: %1\nVersion: %2\n").arg(texts.package, texts.version));
+    console->viewport()->repaint();
+
+    const QString label = QStringLiteral("Building Linux package");
+    m_timer.start_build_timer(label);
+    m_operations.set_operation_ui(true, label);
+
+    run_in_worker<LinuxPackageResult>(
+        &m_window, [job] { return make_linux_package(job); },
+        [this](const LinuxPackageResult& result) { package_finished(result); });
+    return job.output_folder;
+}
+
+void BuildLinuxPackage::package_finished(const LinuxPackageResult& result) {
+    QPlainTextEdit* console = m_window.views().output_area;
+    console_write(console, result.steps);
+    switch (result.outcome) {
+    case ChildOutcome::ok:
+        break;
+    case ChildOutcome::timeout:
+        m_workbench.log.log_exception(QStringLiteral("Linux package build timed out"),
+                                      OperationFailure(QStringLiteral("TimeoutExpired"), result.error));
+        console_write(console, QStringLiteral("\n[Linux package build timed out after 10 minutes]\n"));
+        m_operations.finish_background_operation(QStringLiteral("Linux package timed out"), false);
+        m_workbench.dialogs.show_error(linux_package_title,
+                                       QStringLiteral("Linux package build timed out after 10 minutes."));
+        return;
+    case ChildOutcome::error:
+        m_workbench.log.log_exception(QStringLiteral("Linux package build failed"),
+                                      OperationFailure(QStringLiteral("OSError"), result.error));
+        console_write(console, QStringLiteral("\n[Linux package build failed]\n%1\n").arg(result.error));
+        m_operations.finish_background_operation(QStringLiteral("Linux package failed"), false);
+        m_workbench.dialogs.show_error(linux_package_title,
+                                       QStringLiteral("Linux package build failed:\n\n%1").arg(result.error));
+        return;
+    }
+
+    if (!result.build.standard_output.isEmpty()) console_write(console, result.build.standard_output);
+    if (!result.build.standard_error.isEmpty()) {
+        m_workbench.log.log_event(QStringLiteral("Linux package build messages"),
+                                  result.build.standard_error);
+        console_write(console, QStringLiteral("\n--- dpkg-deb messages / warnings ---\n") +
+                                   result.build.standard_error);
+    }
+    if (!result.package_path.isEmpty()) {
+        console_write(console, QStringLiteral("\nPackage created:\n%1\n").arg(result.package_path));
+        m_operations.finish_background_operation(QStringLiteral("Linux package finished"), true);
+        m_workbench.dialogs.show_information(
+            linux_package_title,
+            QStringLiteral(
+                "Linux package created successfully:\n\n%1\n\nInstall it with: sudo apt install \"%1\"")
+                .arg(result.package_path));
+        return;
+    }
+    m_operations.finish_background_operation(QStringLiteral("Linux package failed"), false);
+    m_workbench.dialogs.show_error(
+        linux_package_title, QStringLiteral("Linux package build failed. See Output / Console for details."));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+class BackgroundOperations;
+class BuildProgram;
+class BuildReadiness;
+class MainWindow;
+class OperationTimer;
+class ProjectWorkflow;
+class SyntaxCheck;
+class Workbench;
+class ZipItUp;
+struct LinuxPackageResult;
+
+// Linux Package (.deb): the counterpart of the Windows installer. Lays the latest build out as a
+// Debian package (the program under /opt, a launcher, a menu entry) and builds it with dpkg-deb on
+// a worker. It stands outside the workflow and marks no step.
+class BuildLinuxPackage final {
+  public:
+    BuildLinuxPackage(Workbench& workbench, MainWindow& window, OperationTimer& timer,
+                      BackgroundOperations& operations, SyntaxCheck& syntax, BuildProgram& build,
+                      ZipItUp& zip, BuildReadiness& readiness, ProjectWorkflow& workflow);
+
+    // The folder the package is built into when its build was started, else empty.
+    QString build_linux_package();
+
+  private:
+    void package_finished(const LinuxPackageResult& result);
+
+    Workbench& m_workbench;
+    MainWindow& m_window;
+    OperationTimer& m_timer;
+    BackgroundOperations& m_operations;
+    SyntaxCheck& m_syntax;
+    BuildProgram& m_build;
+    ZipItUp& m_zip;
+    BuildReadiness& m_readiness;
+    ProjectWorkflow& m_workflow;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "packaging/linux_package.h"
+#include "platform/child_process.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// Everything the worker needs, fixed on the GUI thread before it starts.
+struct LinuxPackageJob {
+    // A one-folder build's program folder (copied whole) or a one-file build's executable.
+    QString program_path;
+    bool program_is_folder = true;
+    QString icon_path;               // a PNG shown in the menu; none when it does not exist
+    QString output_folder;           // the package goes here
+    QString dpkg_deb;                // its full path
+    QProcessEnvironment environment; // where dpkg, dpkg-shlibdeps and gzip are looked for
+    // The architecture, Depends and Installed-Size are worked out by the worker.
+    LinuxPackageTexts texts;
+};
+
+struct LinuxPackageResult {
+    ChildOutcome outcome = ChildOutcome::error; // of dpkg-deb, or error when the tree could not be laid out
+    QString package_path;                       // where the package is when dpkg-deb succeeded
+    QString steps;                              // what was done, for the console
+    ChildProcessResult build;                   // dpkg-deb's own result
+    QString error;                              // why it failed, for outcome error
+};
+
+inline constexpr int LINUX_PACKAGE_TIMEOUT_MS = 600 * 1000;
+
+// Lays the package tree out in a temporary folder inside the output folder, works out the
+// architecture and the libraries the program needs, and runs
+// "dpkg-deb --root-owner-group --build" into a temporary name that replaces the package when
+// complete. Blocking: run it on a worker. Never throws.
+LinuxPackageResult make_linux_package(const LinuxPackageJob& job);
+
+// The value of "shlibs:Depends=" in dpkg-shlibdeps's output, empty when there is none.
+QString shlibs_depends_value(const QString& output);
