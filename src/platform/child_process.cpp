@@ -81,7 +81,9 @@ ChildProcessResult run_child_process(const ChildProcessRequest& request) {
         result.error_message = child_start_failure(request.program, request.working_dir, process);
         return result;
     }
-    // A child that reads its input sees the end of it at once instead of waiting forever.
+    // A child that reads its input gets what the caller gave, then its end, instead of waiting forever;
+    // the waits below write it out.
+    if (!request.standard_input.isEmpty()) process.write(request.standard_input);
     process.closeWriteChannel();
 
     // The blocking waits keep draining both pipes into QProcess's buffers, so a child that floods
@@ -102,7 +104,8 @@ ChildProcessResult run_child_process(const ChildProcessRequest& request) {
         process.waitForFinished(-1);
     }
 
-    result.standard_output = decode_child_output(output_bytes + process.readAllStandardOutput());
+    result.raw_standard_output = output_bytes + process.readAllStandardOutput();
+    result.standard_output = decode_child_output(result.raw_standard_output);
     result.standard_error = decode_child_output(error_bytes + process.readAllStandardError());
     if (timed_out) {
         result.outcome = ChildOutcome::timeout;

@@ -16,6 +16,7 @@ struct ChildProcessRequest {
     std::optional<QProcessEnvironment> environment; // absent: the caller's environment
     int timeout_ms = 0;                             // 0: no time limit
     bool hidden_window = true;                      // Windows: no console window for the child
+    QByteArray standard_input;                      // written to the child, then its input ends
     // When set, called on the running thread with each piece of either output as it arrives, decoded
     // like the result's texts. The result still holds both texts whole.
     std::function<void(const QString& text)> on_output;
@@ -25,10 +26,11 @@ enum class ChildOutcome { ok, timeout, error };
 
 struct ChildProcessResult {
     ChildOutcome outcome = ChildOutcome::error;
-    int exit_code = -1;      // meaningful when outcome is ok; a crash counts as a non-zero code
-    QString standard_output; // decoded in the system encoding, line ends normalised to LF
-    QString standard_error;  // likewise
-    QString error_message;   // why it failed to start, or that it timed out
+    int exit_code = -1;             // meaningful when outcome is ok; a crash counts as a non-zero code
+    QString standard_output;        // decoded in the system encoding, line ends normalised to LF
+    QString standard_error;         // likewise
+    QByteArray raw_standard_output; // the bytes as written, for a caller that must keep them exact
+    QString error_message;          // why it failed to start, or that it timed out
 };
 
 ChildProcessResult run_child_process(const ChildProcessRequest& request);

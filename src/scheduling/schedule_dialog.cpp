@@ -30,13 +30,6 @@ constexpr int TIME_CHARACTERS = 12;
 const QString STATUS_RED = QStringLiteral("#b91c1c");
 const QString CREATE_GREEN = QStringLiteral("#4CAF50");
 
-const QString INTRODUCTION = QStringLiteral(
-    "Create a Windows schedule for the project currently open in Brelvik Tessellar. Windows will run the "
-    "saved project automatically at the time you choose. Brelvik Tessellar does not need to be open.");
-const QString AFTER_NOTE =
-    QStringLiteral("After the schedule is created, Windows Task Scheduler will open so you can see the new "
-                   "task, change it later, disable it, or remove it.");
-
 QLabel* make_label(const QString& name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -84,9 +77,9 @@ QVBoxLayout* padded_row(QVBoxLayout* layout, int top, int bottom) {
 
 } // namespace
 
-ScheduleDialog::ScheduleDialog(QWidget* owner, const Palette& colours, const QString& project_title,
-                               const QString& project_file)
-    : QDialog(owner) {
+ScheduleDialog::ScheduleDialog(QWidget* owner, const Palette& colours, const ScheduleWording& wording,
+                               const QString& project_title, const QString& project_file)
+    : QDialog(owner), m_kind_list(wording.kinds) {
     setObjectName(QStringLiteral("schedule_dialog"));
     setWindowTitle(QStringLiteral("Schedule Project"));
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
@@ -115,7 +108,7 @@ ScheduleDialog::ScheduleDialog(QWidget* owner, const Palette& colours, const QSt
     padded_row(layout, 14, 4)->addWidget(heading);
 
     QLabel* introduction =
-        make_wrapped_label(QStringLiteral("schedule_introduction"), INTRODUCTION, TEXT_WRAP, this);
+        make_wrapped_label(QStringLiteral("schedule_introduction"), wording.introduction, TEXT_WRAP, this);
     introduction->setFont(ui_font(9));
     padded_row(layout, 0, 10)->addWidget(introduction);
 
@@ -153,7 +146,7 @@ ScheduleDialog::ScheduleDialog(QWidget* owner, const Palette& colours, const QSt
     auto* choices = new QHBoxLayout;
     choices->setSpacing(12);
     m_kinds = new QButtonGroup(this);
-    const QList<ScheduleKind>& kinds = schedule_kinds();
+    const QList<ScheduleKind>& kinds = m_kind_list;
     for (int index = 0; index < kinds.size(); ++index) {
         auto* choice = new QRadioButton(kinds.at(index).label, settings_frame);
         choice->setObjectName(QStringLiteral("schedule_kind_") + kinds.at(index).value.toLower());
@@ -177,7 +170,7 @@ ScheduleDialog::ScheduleDialog(QWidget* owner, const Palette& colours, const QSt
     padded_row(layout, 0, 8)->addWidget(settings_frame);
 
     padded_row(layout, 0, 6)
-        ->addWidget(make_wrapped_label(QStringLiteral("schedule_note"), AFTER_NOTE, TEXT_WRAP, this));
+        ->addWidget(make_wrapped_label(QStringLiteral("schedule_note"), wording.after_note, TEXT_WRAP, this));
 
     m_status = make_wrapped_label(QStringLiteral("schedule_status"), QString(), TEXT_WRAP, this);
     padded_row(layout, 0, 6)->addWidget(m_status);
@@ -190,9 +183,8 @@ ScheduleDialog::ScheduleDialog(QWidget* owner, const Palette& colours, const QSt
     QPushButton* create = make_dialog_button(QStringLiteral("create_schedule_button"),
                                              QStringLiteral("Create Schedule"), 18, ui_font(10, true), this);
     apply_button_colours(create, CREATE_GREEN, QStringLiteral("white"), {});
-    QPushButton* open =
-        make_dialog_button(QStringLiteral("open_task_scheduler_button"),
-                           QStringLiteral("Open Windows Task Scheduler"), 26, ui_font(9), this);
+    QPushButton* open = make_dialog_button(QStringLiteral("open_task_scheduler_button"), wording.jobs_button,
+                                           26, ui_font(9), this);
     QPushButton* cancel = make_dialog_button(QStringLiteral("schedule_cancel_button"),
                                              QStringLiteral("Cancel"), 12, ui_font(9), this);
     buttons->addWidget(create);
@@ -218,14 +210,14 @@ ScheduleDialog::ScheduleDialog(QWidget* owner, const Palette& colours, const QSt
 }
 
 void ScheduleDialog::choose_kind(int index) {
-    const ScheduleKind& kind = schedule_kinds().at(index);
+    const ScheduleKind& kind = m_kind_list.at(index);
     m_time->setEnabled(kind.uses_time);
     m_kind_help->setText(kind.help_text);
 }
 
 ScheduleForm ScheduleDialog::form() const {
     const int index = std::max(0, m_kinds->checkedId());
-    return {m_task_name->text(), schedule_kinds().at(index).value, m_time->text()};
+    return {m_task_name->text(), m_kind_list.at(index).value, m_time->text()};
 }
 
 void ScheduleDialog::set_status(const QString& text) {

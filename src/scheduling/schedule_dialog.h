@@ -18,8 +18,8 @@ class QLineEdit;
 class ScheduleDialog final : public QDialog {
   public:
     // `colours` is the current dashboard palette; its frame_bg and label_fg colour every label and frame.
-    ScheduleDialog(QWidget* owner, const Palette& colours, const QString& project_title,
-                   const QString& project_file);
+    ScheduleDialog(QWidget* owner, const Palette& colours, const ScheduleWording& wording,
+                   const QString& project_title, const QString& project_file);
 
     // Filled by the owner; each is called only when set.
     std::function<void()> create_schedule;
@@ -31,6 +31,7 @@ class ScheduleDialog final : public QDialog {
   private:
     void choose_kind(int index);
 
+    QList<ScheduleKind> m_kind_list;
     QLineEdit* m_task_name = nullptr;
     QLineEdit* m_time = nullptr;
     QButtonGroup* m_kinds = nullptr;

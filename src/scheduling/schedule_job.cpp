@@ -35,11 +35,13 @@ QString not_found(const QString& program) {
 } // namespace
 
 ScheduleJob::ScheduleJob(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                         ProjectFiles& files)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_files(files) {}
+                         ProjectFiles& files, WorkbenchPython& python)
+    : m_workbench(workbench), m_window(window), m_themes(themes), m_files(files),
+      m_linux(workbench, window, themes, python) {}
 
 void ScheduleJob::schedule_job() {
-    if (m_workbench.host.os_family != OsFamily::windows) {
+    const bool on_linux = m_workbench.host.os_family == OsFamily::linux_other;
+    if (m_workbench.host.os_family != OsFamily::windows && !on_linux) {
         m_workbench.dialogs.show_warning(SCHEDULE_TITLE,
                                          QStringLiteral("Scheduling is currently connected to Windows Task "
                                                         "Scheduler, so it is only available on Windows."));
@@ -55,8 +57,13 @@ void ScheduleJob::schedule_job() {
     const QString project_title = human_project_title(m_workbench.current_file);
     const QString project_file =
         QDir::toNativeSeparators(QFileInfo(m_workbench.current_file).absoluteFilePath());
+    if (on_linux) {
+        m_linux.open_dialog(project_title, project_file);
+        return;
+    }
 
-    ScheduleDialog dialog(&m_window, m_themes.palette(), project_title, project_file);
+    ScheduleDialog dialog(&m_window, m_themes.palette(), windows_schedule_wording(), project_title,
+                          project_file);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.create_schedule = [this, &dialog, project_title, project_file] {
         create_schedule(dialog, project_title, project_file);
@@ -131,6 +138,10 @@ void ScheduleJob::create_schedule(ScheduleDialog& dialog, const QString& project
 }
 
 void ScheduleJob::open_windows_task_scheduler() {
+    if (m_workbench.host.os_family == OsFamily::linux_other) {
+        m_linux.show_scheduled_jobs();
+        return;
+    }
     if (m_workbench.host.os_family != OsFamily::windows) {
         m_workbench.dialogs.show_information(
             SCHEDULER_TITLE, QStringLiteral("Windows Task Scheduler is only available on Windows."));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scheduling/linux_schedule_job.h"
+
 #include <QString>
 
 class MainWindow;
@@ -7,15 +9,19 @@ class ProjectFiles;
 class ScheduleDialog;
 class ThemeController;
 class Workbench;
+class WorkbenchPython;
 
-// Schedule Job: registers the saved project with the Windows Task Scheduler.
+// Schedule Job: registers the saved project with the Windows Task Scheduler, or on Linux with a
+// systemd user timer or the crontab.
 class ScheduleJob final {
   public:
-    ScheduleJob(Workbench& workbench, MainWindow& window, ThemeController& themes, ProjectFiles& files);
+    ScheduleJob(Workbench& workbench, MainWindow& window, ThemeController& themes, ProjectFiles& files,
+                WorkbenchPython& python);
 
-    // Refuses off Windows and for an empty editor, saves the project, then shows the modal dialog.
+    // Refuses on macOS and for an empty editor, saves the project, then shows the modal dialog.
     void schedule_job();
-    // The Task Scheduler console: "taskschd.msc" through the desktop, else "mmc taskschd.msc".
+    // The Task Scheduler console: "taskschd.msc" through the desktop, else "mmc taskschd.msc"; on Linux
+    // the list of this program's scheduled jobs.
     void open_windows_task_scheduler();
 
   private:
@@ -29,4 +35,5 @@ class ScheduleJob final {
     MainWindow& m_window;
     ThemeController& m_themes;
     ProjectFiles& m_files;
+    LinuxScheduleJob m_linux;
 };

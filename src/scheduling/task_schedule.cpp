@@ -53,6 +53,17 @@ const QList<ScheduleKind>& schedule_kinds() {
     return kinds;
 }
 
+ScheduleWording windows_schedule_wording() {
+    return {QStringLiteral(
+                "Create a Windows schedule for the project currently open in Brelvik Tessellar. Windows "
+                "will run the saved project automatically at the time you choose. Brelvik Tessellar "
+                "does not need to be open."),
+            QStringLiteral(
+                "After the schedule is created, Windows Task Scheduler will open so you can see the new "
+                "task, change it later, disable it, or remove it."),
+            QStringLiteral("Open Windows Task Scheduler"), schedule_kinds()};
+}
+
 bool is_daily_time(const QString& time) {
     static const QRegularExpression pattern(QStringLiteral("\\A[0-9]{1,2}:[0-9]{2}\\z"));
     return pattern.match(time).hasMatch();

@@ -23,6 +23,16 @@ struct ScheduleKind {
 // Daily (the initial choice), Hourly, At Windows logon.
 const QList<ScheduleKind>& schedule_kinds();
 
+// The texts of the "Schedule Project" window that depend on where the schedule is kept.
+struct ScheduleWording {
+    QString introduction;
+    QString after_note;
+    QString jobs_button; // opens where the user sees the schedules
+    QList<ScheduleKind> kinds;
+};
+
+ScheduleWording windows_schedule_wording();
+
 inline const QString DEFAULT_DAILY_TIME = QStringLiteral("09:00");
 inline const QString EMPTY_TASK_NAME_PROBLEM = QStringLiteral("Please enter a task name.");
 inline const QString MALFORMED_TIME_PROBLEM =

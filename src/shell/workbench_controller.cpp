@@ -60,7 +60,8 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
       installer(workbench, window, timer, operations, syntax, build, zip, readiness, workflow,
                 [](const QString& folder) { return write_release_documents(folder); }),
       linux_package(workbench, window, timer, operations, syntax, build, zip, readiness, workflow),
-      scheduler(workbench, window, themes, files), help(workbench, window, themes, files, readiness, build),
+      scheduler(workbench, window, themes, files, python),
+      help(workbench, window, themes, files, readiness, build),
       settings(workbench, window, themes, operations, python),
       components(workbench, window, readiness, dependencies), wizard(workbench, window, themes, readiness),
       m_workbench(workbench), m_window(window) {
@@ -205,6 +206,10 @@ void WorkbenchController::wire_commands() {
     m_window.connect_command(QStringLiteral("schedule_job"), [this] { scheduler.schedule_job(); });
     m_window.connect_command(QStringLiteral("open_windows_task_scheduler"),
                              [this] { scheduler.open_windows_task_scheduler(); });
+    // On Linux the entry lists the jobs this program scheduled, and says so.
+    if (QAction* jobs = m_window.views().actions.value(QStringLiteral("open_windows_task_scheduler"));
+        jobs && m_workbench.host.os_family == OsFamily::linux_other)
+        jobs->setText(QStringLiteral("Scheduled Jobs..."));
     m_window.connect_command(QStringLiteral("settings_dialog"), [this] { settings.settings_dialog(); });
     m_window.connect_command(QStringLiteral("component_manager_dialog"),
                              [this] { components.component_manager_dialog(); });

@@ -1,6 +1,7 @@
 #include "ui/window_fixture.h"
 
 #include "ui/in_view_checks.h"
+#include "ui/schedule_dialog_checks.h"
 
 #include "support/scoped_variable.h"
 
@@ -78,66 +79,6 @@ struct ScheduleFixture : WindowFixture {
         return lines;
     }
 };
-
-QDialog* shown_schedule_dialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QStringLiteral("schedule_dialog") && widget->isVisible())
-            return qobject_cast<QDialog*>(widget);
-    }
-    return nullptr;
-}
-
-// Calls `act` with the Schedule Project dialog once it shows, inside its modal loop. A dialog that
-// `act` leaves open is closed afterwards; `left_open` tells whether it was.
-class WhenDialogShows final {
-  public:
-    bool shown = false;
-    bool left_open = false;
-
-    explicit WhenDialogShows(std::function<void(QDialog*)> act) : m_act(std::move(act)) {
-        m_poll.setInterval(20);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            QDialog* dialog = shown_schedule_dialog();
-            if (!dialog) return;
-            m_poll.stop();
-            shown = true;
-            m_act(dialog);
-            left_open = dialog->isVisible();
-            if (left_open) dialog->reject();
-        });
-        m_poll.start();
-    }
-
-  private:
-    QTimer m_poll;
-    std::function<void(QDialog*)> m_act;
-};
-
-template <typename Widget> Widget* child_named(QDialog* dialog, const char* name) {
-    auto* found = dialog->findChild<Widget*>(QString::fromLatin1(name));
-    if (!found) ADD_FAILURE() << "no " << name << " in the dialog";
-    return found;
-}
-
-QString text_of(QDialog* dialog, const char* label) {
-    QLabel* found = child_named<QLabel>(dialog, label);
-    return found ? found->text() : QString();
-}
-
-void set_time(QDialog* dialog, const QString& time) {
-    child_named<QLineEdit>(dialog, "schedule_time_entry")->setText(time);
-}
-
-void press_button(QDialog* dialog, const char* button) {
-    QTest::mouseClick(child_named<QPushButton>(dialog, button), Qt::LeftButton);
-}
-
-QStringList boxes(const ScriptedDialogs& dialogs) {
-    QStringList list;
-    for (const ScriptedDialogs::Box& box : dialogs.boxes)
-        list << box.kind + " | " + box.title + " | " + box.text;
-    return list;
-}
 
 QStringList arguments_for(const QString& name, const QString& command, const QString& kind) {
     return {"/Create", "/F", "/TN", name, "/TR", command, "/SC", kind};
@@ -399,10 +340,6 @@ TEST(ScheduleJob, RefusalsBeforeTheDialog) {
         QString editor;
         QString box;
     } cases[] = {
-        {"Linux", OsFamily::linux_other, code,
-         "warning | Schedule Job | Scheduling is currently connected to Windows Task Scheduler, so it is "
-         "only "
-         "available on Windows."},
         {"macOS", OsFamily::macos, code,
          "warning | Schedule Job | Scheduling is currently connected to Windows Task Scheduler, so it is "
          "only "
@@ -465,7 +402,8 @@ TEST(ScheduleJob, OpeningTheTaskScheduler) {
         f.open_project();
         f.run("open_windows_task_scheduler");
         EXPECT_EQ(f.shell.opened_paths, QStringList{"taskschd.msc"});
-        const WhenDialogShows watch([](QDialog* dialog) { press_button(dialog, "open_task_scheduler_button"); });
+        const WhenDialogShows watch(
+            [](QDialog* dialog) { press_button(dialog, "open_task_scheduler_button"); });
         f.run("schedule_job");
         EXPECT_TRUE(watch.left_open);
         EXPECT_EQ(f.shell.opened_paths, QStringList({"taskschd.msc", "taskschd.msc"}));
@@ -488,7 +426,7 @@ TEST(ScheduleJob, OpeningTheTaskScheduler) {
                               "Scheduler:\n\n[Errno 2] No such file or directory: 'mmc'"});
     }
     {
-        ScheduleFixture f(OsFamily::linux_other);
+        ScheduleFixture f(OsFamily::macos);
         f.run("open_windows_task_scheduler");
         EXPECT_EQ(boxes(f.dialogs),
                   QStringList{"information | Windows Task Scheduler | Windows Task Scheduler is "
