@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -50,11 +51,13 @@ struct LinuxPackageFixture : WindowFixture {
     QStringList packages() const { return QDir(package_folder()).entryList({"*.deb"}, QDir::Files); }
 
     // What a finished one-folder Build Program leaves: the program and its record of the script.
-    void lay_out_build() {
-        TestHome::write_at(build_folder() + "/dist/Sales Report/Sales Report", "#!/bin/sh\necho built\n");
-        QFile::setPermissions(build_folder() + "/dist/Sales Report/Sales Report",
-                              QFile::permissions(project) | QFileDevice::ExeOwner);
-        TestHome::write_at(build_folder() + "/dist/Sales Report/_internal/base_library.zip", "support");
+    void lay_out_build(bool one_folder = true) {
+        const QString exe =
+            build_folder() + (one_folder ? "/dist/Sales Report/Sales Report" : "/dist/Sales Report");
+        TestHome::write_at(exe, "#!/bin/sh\necho built\n");
+        QFile::setPermissions(exe, QFile::permissions(project) | QFileDevice::ExeOwner);
+        if (one_folder)
+            TestHome::write_at(build_folder() + "/dist/Sales Report/_internal/base_library.zip", "support");
         record_built_source_digest(build_folder(), file_sha256_hex(project).value());
     }
     void press(const QVariant& version) {
@@ -132,6 +135,24 @@ TEST(BuildLinuxPackage, BuildsThePackageAndSaysHowTheVersionWasWritten) {
     EXPECT_FALSE(f.workbench().workflow_build_passed); // marks no workflow step
     // The folder holds the package and nothing else: no staging tree, no partial file.
     EXPECT_EQ(QDir(f.package_folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), f.packages());
+}
+
+// A one-file build's executable is all there is to install: it goes under /opt alone.
+TEST(BuildLinuxPackage, OneFileBuildGoesUnderOptAlone) {
+    LinuxPackageFixture f;
+    f.lay_out_build(false);
+    f.press("1.0");
+    f.wait_for_operation();
+    ASSERT_EQ(f.packages().size(), 1) << f.console_text().toStdString();
+    EXPECT_TRUE(f.console_text().startsWith("--- Linux Package ---\nProgram:\n" + f.build_folder() +
+                                            "/dist/Sales Report\n\nPackage: sales-report\nVersion: 1.0\n"));
+    QProcess contents;
+    contents.start("dpkg-deb", {"--contents", f.package_folder() + "/" + f.packages().front()});
+    ASSERT_TRUE(contents.waitForFinished(60000));
+    QStringList under_opt;
+    for (const QString& entry : QString::fromUtf8(contents.readAllStandardOutput()).split('\n'))
+        if (entry.contains(" ./opt/")) under_opt << entry.section(" ./", 1);
+    EXPECT_EQ(under_opt, (QStringList{"opt/", "opt/sales-report/", "opt/sales-report/Sales Report"}));
 }
 
 TEST(BuildLinuxPackage, RefusalsBuildNothing) {
