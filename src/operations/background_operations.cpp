@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 
@@ -53,8 +52,7 @@ void BackgroundOperations::set_operation_ui(bool running, const QString& label) 
     }
     m_workbench.operation_name = label;
     if (views.status_bar) views.status_bar->setText(label);
-    for (QPushButton* button : {views.build_exe_button, views.build_installer_button})
-        if (button) button->setEnabled(!running);
+    if (operation_state_changed) operation_state_changed();
 }
 
 double BackgroundOperations::operation_elapsed_seconds() const {
@@ -77,7 +75,6 @@ void BackgroundOperations::finish_background_operation(const QString& label, boo
     set_operation_ui(false, label);
     if (QPlainTextEdit* console = m_window.views().output_area)
         console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
-    if (refresh_build_button_states) refresh_build_button_states();
 }
 
 void BackgroundOperations::record_operation_history(const QString& kind, bool success,

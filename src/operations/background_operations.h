@@ -42,8 +42,8 @@ class BackgroundOperations final {
     ScriptImports& imports() { return m_imports; }
     BuildNoticeHost& notices() { return m_notice; }
 
-    // Hook: the workflow cards, locked while an operation runs, follow its end.
-    std::function<void()> refresh_build_button_states;
+    // Hook: the workflow cards follow the running flag, in the same turn as it changes.
+    std::function<void()> operation_state_changed;
 
   private:
     int estimate_with_imports(const QString& code, const QStringList& imports, const QString& kind) const;

@@ -60,7 +60,16 @@ void ProjectWorkflow::update_workflow_status() {
 void ProjectWorkflow::refresh_build_button_states() {
     // A newer request replaces a pending one, and the answer of a probe already running is dropped.
     ++m_generation;
+    m_prerequisites.reset();
+    update_cards();
     m_debounce.start();
+}
+
+void ProjectWorkflow::operation_state_changed() {
+    if (m_workbench.operation_running)
+        update_cards();
+    else
+        refresh_build_button_states(); // the operation may have changed the build or the packages
 }
 
 bool ProjectWorkflow::exe_is_current() const {
@@ -88,17 +97,24 @@ void ProjectWorkflow::start_refresh() {
     });
 }
 
+void ProjectWorkflow::update_cards() {
+    MainWindowViews& views = m_window.views();
+    const bool idle = !m_workbench.operation_running;
+    const PrerequisiteState state = m_prerequisites.value_or(PrerequisiteState{});
+    if (views.test_program_button) views.test_program_button->setEnabled(idle);
+    if (views.build_exe_button)
+        views.build_exe_button->setEnabled(idle && m_workbench.workflow_test_passed && state.requirements);
+    if (views.zip_package_button)
+        views.zip_package_button->setEnabled(idle && m_workbench.workflow_build_passed &&
+                                             state.requirements && state.exe_current);
+}
+
 void ProjectWorkflow::apply_state(const PrerequisiteState& state) {
     MainWindowViews& views = m_window.views();
-    const bool busy = m_workbench.operation_running;
     const bool test_passed = m_workbench.workflow_test_passed;
     const bool build_passed = m_workbench.workflow_build_passed;
-    if (views.test_program_button) views.test_program_button->setEnabled(!busy);
-    if (views.build_exe_button)
-        views.build_exe_button->setEnabled(test_passed && state.requirements && !busy);
-    if (views.zip_package_button)
-        views.zip_package_button->setEnabled(build_passed && state.requirements && state.exe_current &&
-                                             !busy);
+    m_prerequisites = state;
+    update_cards();
     set_hover_text(views.build_exe_button, build_card_hover_text(test_passed, state.requirements));
     set_hover_text(views.zip_package_button,
                    zip_card_hover_text(build_passed, state.requirements, state.exe_current));

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class MainWindow;
 class Workbench;
@@ -31,6 +32,9 @@ class ProjectWorkflow final : public QObject {
     // Asks for a refresh: collecting the build report takes child processes, so it runs on a
     // worker shortly after the last request, and only the newest request's result is applied.
     void refresh_build_button_states();
+    // Called as an operation starts and ends: the cards follow the running flag at once, and after
+    // the end the prerequisites are asked again.
+    void operation_state_changed();
     bool guided_requirements_check(const QString& kind = QStringLiteral("build_exe"));
 
     // Hooks filled by the parts that own them.
@@ -49,10 +53,15 @@ class ProjectWorkflow final : public QObject {
   private:
     void start_refresh();
     void apply_state(const PrerequisiteState& state);
+    // The cards' enabled states from the flags, the running flag and the last answer.
+    void update_cards();
     bool exe_is_current() const;
 
     Workbench& m_workbench;
     MainWindow& m_window;
     QTimer m_debounce;
     quint64 m_generation = 0;
+    // The prerequisites as the newest refresh answered them; empty while a refresh is pending, so
+    // that no card opens on an answer that may be out of date.
+    std::optional<PrerequisiteState> m_prerequisites;
 };

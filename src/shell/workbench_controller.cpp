@@ -82,7 +82,7 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
     test_program.mark_workflow_step = [this](int step) { workflow.mark_workflow_step(step); };
     files.reset_workflow_progress = [this] { workflow.reset_workflow_progress(); };
     files.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
-    operations.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
+    operations.operation_state_changed = [this] { workflow.operation_state_changed(); };
     workflow.latest_built_exe_path = [this] { return zip.latest_built_exe_path(); };
     workflow.collect_environment_report = [this](const QString& kind) {
         return readiness.collect_environment_report(kind);

@@ -50,6 +50,7 @@ TEST(BackgroundOperations, RunningStateRaisesTheConsoleOnceAndLocksTheBuildCards
     EXPECT_EQ(f.views().status_bar->text(), "Building EXE");
     EXPECT_EQ(f.console_colour(), running_colour);
     EXPECT_EQ(f.views().console_frame->minimumHeight(), 190);
+    EXPECT_FALSE(f.views().test_program_button->isEnabled());
     EXPECT_FALSE(f.views().build_exe_button->isEnabled());
     EXPECT_FALSE(f.views().build_installer_button->isEnabled());
 
@@ -62,7 +63,9 @@ TEST(BackgroundOperations, RunningStateRaisesTheConsoleOnceAndLocksTheBuildCards
 
     f.operations().finish_background_operation("Build finished", true);
     EXPECT_FALSE(f.workbench().operation_running);
-    EXPECT_TRUE(f.views().build_exe_button->isEnabled());
+    // Test Program comes back at once; Build Program waits for its step and the prerequisites.
+    EXPECT_TRUE(f.views().test_program_button->isEnabled());
+    EXPECT_FALSE(f.views().build_exe_button->isEnabled());
     // Turning the setting off later never lowers a raised console.
     f.workbench().ui_settings["auto_expand_console"] = false;
     f.operations().set_operation_ui(true, "Creating portable ZIP");

@@ -59,6 +59,48 @@ struct WorkflowFixture : WindowFixture {
     }
 };
 
+// Watches the three cards while it lives: every change of their enabled state is logged, and at
+// every turn of the event loop their states are held against the running flag and the step flags.
+class CardWatch final : public QObject {
+  public:
+    explicit CardWatch(WorkflowFixture& f) : m_f(f) {
+        for (QPushButton* card : cards())
+            card->installEventFilter(this);
+        QObject::connect(&m_turn, &QTimer::timeout, this, [this] { check("turn"); });
+        m_turn.start(0);
+    }
+    QStringList problems;
+    QStringList build_changes; // "enabled" or "disabled", in order
+
+  protected:
+    bool eventFilter(QObject* card, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) {
+            if (card == m_f.views().build_exe_button)
+                build_changes << (m_f.views().build_exe_button->isEnabled() ? "enabled" : "disabled");
+            check("change of " + card->objectName());
+        }
+        return false;
+    }
+
+  private:
+    QList<QPushButton*> cards() {
+        return {m_f.views().test_program_button, m_f.views().build_exe_button,
+                m_f.views().zip_package_button};
+    }
+    void check(const QString& when) {
+        const Workbench& w = m_f.workbench();
+        const MainWindowViews& v = m_f.views();
+        if (v.test_program_button->isEnabled() == w.operation_running)
+            problems << when + ": Test Program does not follow the running flag";
+        if (v.build_exe_button->isEnabled() && (w.operation_running || !w.workflow_test_passed))
+            problems << when + ": Build Program enabled against the flags";
+        if (v.zip_package_button->isEnabled() && (w.operation_running || !w.workflow_build_passed))
+            problems << when + ": Zip It Up! enabled against the flags";
+    }
+    WorkflowFixture& m_f;
+    QTimer m_turn;
+};
+
 } // namespace
 
 TEST(ProjectWorkflow, CardsBeforeTheFirstRefreshRefuseInTheirActions) {
@@ -84,11 +126,16 @@ TEST(ProjectWorkflow, UnsavedScriptPassesStepOneButCannotBuild) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.workbench().workflow_test_passed; }, 60000));
     EXPECT_EQ(f.views().status_bar->text(),
               "\u2713 Step 1 completed successfully. Build Program is now available.");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.views().build_exe_button->isEnabled(); }, 5000));
-    EXPECT_TRUE(f.views()
-                    .build_exe_button->property(EXPANDED_TOOLTIP_PROPERTY)
-                    .toString()
-                    .endsWith("Status: Unavailable: requirements have not passed."));
+    // The card never opens; the refresh's answer names the reason.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.views()
+                .build_exe_button->property(EXPANDED_TOOLTIP_PROPERTY)
+                .toString()
+                .endsWith("Status: Unavailable: requirements have not passed.");
+        },
+        5000));
+    EXPECT_FALSE(f.views().build_exe_button->isEnabled());
 }
 
 TEST(ProjectWorkflow, TestBuildZipThenAnEditStartsOver) {
@@ -246,4 +293,30 @@ TEST(ProjectWorkflow, FailedRunUnlocksTheCards) {
     f.wait_for_cards();
     EXPECT_TRUE(f.views().test_program_button->isEnabled());
     EXPECT_FALSE(f.workbench().workflow_test_passed);
+}
+
+// At every moment of a run and the refresh after it, the cards say what the flags say: Test Program
+// follows the running flag in the same turn, and Build Program opens only on a passed step.
+TEST(ProjectWorkflow, CardsFollowTheFlagsThroughARunAndTheRefreshAfterIt) {
+    const struct {
+        const char* script;
+        bool passes;
+        QStringList build_changes;
+    } cases[] = {
+        {"print('fine')\n", true, {"enabled"}},
+        {"raise SystemExit(2)\n", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        WorkflowFixture f(c.script);
+        f.wait_for_cards();
+        CardWatch watch(f);
+        QTest::mouseClick(f.views().test_program_button, Qt::LeftButton);
+        ASSERT_TRUE(f.workbench().operation_running);
+        f.wait_for_operation();
+        f.wait_for_cards();
+        EXPECT_TRUE(watch.problems.isEmpty()) << watch.problems.join('\n').toStdString();
+        EXPECT_EQ(watch.build_changes.join(' '), c.build_changes.join(' '));
+        EXPECT_EQ(f.workbench().workflow_test_passed, c.passes);
+    }
 }

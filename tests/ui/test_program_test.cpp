@@ -196,7 +196,7 @@ TEST(TestProgram, SecondRunWhileOneIsInProgressIsRefused) {
     EXPECT_EQ(f.dialogs.boxes[0].text, "Running script is already in progress.");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.workbench().operation_running; }, 60000));
     EXPECT_EQ(f.run_rows().size(), 1u);
-    EXPECT_TRUE(f.views().build_exe_button->isEnabled());
+    EXPECT_TRUE(f.views().test_program_button->isEnabled());
 }
 
 TEST(TestProgram, PrintedPathWinsAndOpenCreatedFilesKeepsIt) {
