@@ -194,11 +194,13 @@ void ProjectFiles::wire(MainWindow& window) {
     window.connect_command(QStringLiteral("rename_project"), [this] { rename_project(); });
     window.connect_command(QStringLiteral("open_project_folder"), [this] { open_project_folder(); });
     window.connect_command(QStringLiteral("open_file_location"), [this] { open_file_location(); });
-    if (QPlainTextEdit* editor = window.views().text_area) {
+    if (CodeEditor* editor = window.views().text_area) {
         // The flag only carries notices of edits; setting up the view may have raised it already, and a
         // raised flag would swallow the first real edit.
         editor->document()->setModified(false);
         connect(editor->document(), &QTextDocument::modificationChanged, this, [this] { editor_modified(); });
+        connect(editor, &CodeEditor::loading_progress, this, &ProjectFiles::show_loading_progress);
+        connect(editor, &CodeEditor::loading_finished, this, &ProjectFiles::end_loading_status);
     }
 }
 
@@ -250,6 +252,9 @@ void ProjectFiles::update_header() {
 }
 
 bool ProjectFiles::confirm_discard_or_save(const QString& action_text) {
+    // Keys typed while a file arrives are changes like any other: they go in before the question.
+    CodeEditor* editor = m_window.views().text_area;
+    if (editor && editor->keys_typed_while_loading()) editor->finish_loading();
     return ::confirm_discard_or_save(m_workbench, action_text, [this] { return save_file(); });
 }
 
@@ -263,6 +268,23 @@ void ProjectFiles::replace_editor_text(const QString& text) {
     // A fresh document: Undo after New or Open must not bring back the previous project.
     editor->load_text(text);
     m_replacing_text = false;
+}
+
+void ProjectFiles::show_loading_progress(int percent) {
+    QLabel* status = m_window.views().status_bar;
+    if (!status || m_loading_name.isEmpty()) return;
+    if (m_loading_status.isEmpty()) m_status_before_loading = status->text();
+    m_loading_status = QStringLiteral("Loading %1\u2026 %2%").arg(m_loading_name).arg(percent);
+    status->setText(m_loading_status);
+}
+
+void ProjectFiles::end_loading_status() {
+    QLabel* status = m_window.views().status_bar;
+    // Whatever has been written there since (an operation's label) stays.
+    if (status && !m_loading_status.isEmpty() && status->text() == m_loading_status)
+        status->setText(m_status_before_loading);
+    m_loading_name.clear();
+    m_loading_status.clear();
 }
 
 void ProjectFiles::mark_saved() {
@@ -301,6 +323,7 @@ bool ProjectFiles::open_path(const QString& path) {
                                                                     describe_failure(failure).message);
         return false;
     }
+    m_loading_name = QFileInfo(path).fileName();
     replace_editor_text(text);
     m_workbench.current_file = path;
     m_workbench.project_dirty = false;

@@ -63,6 +63,8 @@ class ProjectFiles final : public QObject {
   private:
     QString editor_text() const;
     void replace_editor_text(const QString& text);
+    void show_loading_progress(int percent);
+    void end_loading_status();
     void mark_saved();
     void write_project_file(const QString& path);
     bool save_to(const QString& path, const QString& console_line);
@@ -72,4 +74,8 @@ class ProjectFiles final : public QObject {
     Workbench& m_workbench;
     MainWindow& m_window;
     bool m_replacing_text = false;
+    // The file arriving in the editor, and the status line's text before and while it arrives.
+    QString m_loading_name;
+    QString m_status_before_loading;
+    QString m_loading_status;
 };

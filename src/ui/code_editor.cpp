@@ -311,6 +311,11 @@ void CodeEditor::apply_palette() {
 }
 
 void CodeEditor::keyPressEvent(QKeyEvent* event) {
+    if (loading()) {
+        m_keys_typed_while_loading.emplace_back(event->clone());
+        event->accept();
+        return;
+    }
     if (isReadOnly()) {
         QPlainTextEdit::keyPressEvent(event);
         return;
@@ -554,61 +559,4 @@ void CodeEditor::paint_line_numbers(QPaintEvent* event) {
         block = block.next();
         ++number;
     }
-}
-
-namespace {
-
-// Pieces of about this many characters take a few milliseconds each to put in the document.
-constexpr qsizetype LOAD_PIECE = 32 * 1024;
-
-// The length of the next piece: up to the line break at or after `size`, or the rest.
-qsizetype piece_length(const QString& text, qsizetype from, qsizetype size) {
-    if (text.size() - from <= size) return text.size() - from;
-    const qsizetype line_end = text.indexOf(QLatin1Char('\n'), from + size);
-    return line_end < 0 ? text.size() - from : line_end + 1 - from;
-}
-
-} // namespace
-
-void CodeEditor::load_text(const QString& text) {
-    set_error_line(0);
-    m_pending_text.clear();
-    m_pending_from = 0;
-    const qsizetype first = piece_length(text, 0, LOAD_PIECE);
-    document()->setUndoRedoEnabled(false);
-    setPlainText(text.left(first));
-    if (first < text.size()) {
-        m_pending_text = text;
-        m_pending_from = first;
-        setReadOnly(true);
-        QTimer::singleShot(0, this, &CodeEditor::load_next_piece);
-        return;
-    }
-    document()->setUndoRedoEnabled(true);
-    document()->setModified(false);
-    Q_EMIT loading_finished();
-}
-
-void CodeEditor::append_piece(qsizetype length) {
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(m_pending_text.mid(m_pending_from, length));
-    m_pending_from += length;
-    if (m_pending_from < m_pending_text.size()) return;
-    m_pending_text.clear();
-    m_pending_from = 0;
-    setReadOnly(false);
-    document()->setUndoRedoEnabled(true); // also leaves the history empty
-    document()->setModified(false);
-    Q_EMIT loading_finished();
-}
-
-void CodeEditor::load_next_piece() {
-    if (!loading()) return;
-    append_piece(piece_length(m_pending_text, m_pending_from, LOAD_PIECE));
-    if (loading()) QTimer::singleShot(0, this, &CodeEditor::load_next_piece);
-}
-
-void CodeEditor::finish_loading() {
-    if (loading()) append_piece(m_pending_text.size() - m_pending_from);
 }

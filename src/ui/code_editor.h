@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QKeyEvent>
 #include <QList>
 #include <QPair>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTimer>
+
+#include <memory>
+#include <vector>
 
 class LineNumberArea;
 class PythonHighlighter;
@@ -40,9 +44,13 @@ class CodeEditor final : public QPlainTextEdit {
     int line_count() const;
 
     // Replaces the whole text as a fresh document: no undo history, not modified. A large text arrives
-    // in steps on the event loop so the window never freezes; meanwhile the editor is read-only.
+    // in steps on the event loop so the window never freezes; meanwhile the editor is read-only, and
+    // the keys typed are kept and applied, at the cursor, once the text is whole.
     void load_text(const QString& text);
     bool loading() const { return !m_pending_text.isEmpty(); }
+    // How much of the text being loaded is in, from 0 to 100.
+    int loading_percent() const;
+    bool keys_typed_while_loading() const { return !m_keys_typed_while_loading.empty(); }
     // The whole text a load still in progress puts in place; empty when none.
     const QString& text_being_loaded() const { return m_pending_text; }
     // Puts the rest of a text still arriving in place at once (anything that reads or edits the whole
@@ -69,6 +77,7 @@ class CodeEditor final : public QPlainTextEdit {
     void mouse_released();
     void pasted();
     void focus_gained();
+    void loading_progress(int percent);
     void loading_finished();
 
   protected:
@@ -91,8 +100,9 @@ class CodeEditor final : public QPlainTextEdit {
     void report_visible_blocks();
     QPair<int, int> visible_blocks() const;
     void refresh_extra_selections();
-    void load_next_piece();
+    void load_next_pieces();
     void append_piece(qsizetype length);
+    void apply_keys_typed_while_loading();
     void refresh_current_line();
     void refresh_selection_colours();
     void apply_palette();
@@ -108,6 +118,7 @@ class CodeEditor final : public QPlainTextEdit {
     int m_current_found = -1;
     QString m_pending_text;       // the part of a large text not yet in the document
     qsizetype m_pending_from = 0; // where the next piece starts in it
+    std::vector<std::unique_ptr<QKeyEvent>> m_keys_typed_while_loading;
     bool m_found_in_order = true; // starts and ends ascending, which edits keep
     // Qt lays out the block of every extra selection and checks all of them for every painted block,
     // so only the matches in a window around the visible blocks go to setExtraSelections.

@@ -431,10 +431,19 @@ QTextCharFormat PythonHighlighter::format(Syntax syntax) const {
 void PythonHighlighter::set_visible_blocks(int first, int last) {
     m_visible_first = first;
     m_visible_last = last;
-    if (m_next < 0) return;
+    if (m_next < 0 || m_held) return;
     DirtyRange dirty;
     colour_visible(dirty);
     mark_dirty(dirty);
+}
+
+void PythonHighlighter::set_held(bool held) {
+    if (held == m_held) return;
+    m_held = held;
+    if (held)
+        m_timer.stop();
+    else
+        restart_all();
 }
 
 void PythonHighlighter::restart_all() {
@@ -450,6 +459,7 @@ void PythonHighlighter::on_contents_change(int position, int /*removed*/, int ad
     const int count = m_document->blockCount();
     const int delta = count - m_block_count;
     m_block_count = count;
+    if (m_held) return;
     const int last_position = std::max(0, m_document->characterCount() - 1);
     const int first = m_document->findBlock(std::clamp(position, 0, last_position)).blockNumber();
     const int last = m_document->findBlock(std::clamp(position + added, 0, last_position)).blockNumber();
@@ -469,7 +479,7 @@ void PythonHighlighter::on_contents_change(int position, int /*removed*/, int ad
 }
 
 void PythonHighlighter::work(qint64 budget_ns) {
-    if (!m_document || m_next < 0) return;
+    if (!m_document || m_next < 0 || m_held) return;
     QElapsedTimer clock;
     clock.start();
     DirtyRange dirty;

@@ -28,6 +28,9 @@ class PythonHighlighter final : public QObject {
 
     // The block numbers on screen, coloured ahead of the rest of a pending pass.
     void set_visible_blocks(int first, int last);
+    // While held, edits wait uncoloured (a large text arriving in pieces); the release starts a pass
+    // over the whole document, the blocks on screen first.
+    void set_held(bool held);
     // Whether some blocks still wait for their colours.
     bool busy() const { return m_next >= 0; }
 
@@ -47,6 +50,7 @@ class PythonHighlighter final : public QObject {
     QTextDocument* m_document;
     QTimer m_timer;
     bool m_night = false;
+    bool m_held = false;
     std::array<QTextCharFormat, 8> m_formats;
 
     // The pass: the next block to colour (-1: idle), the blocks it must colour whatever their state,
