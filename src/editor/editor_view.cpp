@@ -236,7 +236,10 @@ void EditorView::fix_blank_lines_and_spaces() {
 }
 
 void EditorView::update_editor_statistics() {
-    if (m_views.text_area->loading()) return; // counted once the whole text is in
+    if (m_views.text_area->loading()) {
+        hide_editor_watermark(); // a text is arriving: nothing to welcome the user to
+        return;                  // counted once the whole text is in
+    }
     const QString code = editor_text(m_views.text_area);
     const CodeCounts counts = analyse_editor_code(code);
     const QString project = m_workbench.current_file.isEmpty()

@@ -109,6 +109,7 @@ TEST(LargeFile, StatusLineCountsTheLoad) {
     const QString before = status->text();
     CodeEditor* editor = f.views().text_area;
     f.app->controller().files.open_path(path);
+    EXPECT_TRUE(f.views().editor_watermark->isHidden()); // a text is arriving, not an empty editor
     QStringList shown{status->text()};
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
