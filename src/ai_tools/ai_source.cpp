@@ -37,9 +37,7 @@ void AiSource::wire() {
 
 QString AiSource::get_ai_source_from_code() const {
     // The header follows every open: a large file still arriving is read without waiting for it.
-    CodeEditor* editor = m_window.views().text_area;
-    return ::get_ai_source_from_code(editor->loading() ? editor->text_being_loaded()
-                                                       : editor_plain_text(editor));
+    return ::get_ai_source_from_code(editor_text_without_waiting(m_window.views().text_area));
 }
 
 QString AiSource::update_ai_source_display() {

@@ -16,3 +16,9 @@ inline QString editor_plain_text(QPlainTextEdit* editor) {
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
 }
+
+// The whole text without waiting for a large text still arriving: what it will be once it is in.
+// For readers that must not stop the window (the header, the cards' refresh).
+inline QString editor_text_without_waiting(CodeEditor* editor) {
+    return editor->loading() ? editor->text_being_loaded() : editor_plain_text(editor);
+}

@@ -94,7 +94,7 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
     // script is never parsed again on this thread.
     workflow.make_requirements_probe = [this] {
         return readiness.requirements_probe(QStringLiteral("build_exe"), [this] {
-            const QString code = editor_plain_text(m_window.views().text_area);
+            const QString code = editor_text_without_waiting(m_window.views().text_area);
             return dependencies.missing_packages_among(operations.imports().imports_soon(code));
         });
     };
