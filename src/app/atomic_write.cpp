@@ -81,6 +81,10 @@ void atomic_write_json(const AppPaths& paths, const QString& path, const Json& d
 }
 
 void atomic_write_text(const QString& path, const QString& text) {
+    atomic_write_bytes(path, text.toUtf8());
+}
+
+void atomic_write_bytes(const QString& path, const QByteArray& bytes) {
     const QString folder = QFileInfo(path).absolutePath();
     make_folder(folder);
 
@@ -92,7 +96,7 @@ void atomic_write_text(const QString& path, const QString& text) {
 
     const QString temporary_name = temporary.fileName();
     try {
-        write_all(temporary, text.toUtf8());
+        write_all(temporary, bytes);
         sync_to_disk(temporary);
         set_saved_permissions(temporary, path);
         temporary.close();

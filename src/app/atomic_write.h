@@ -13,3 +13,5 @@ void atomic_write_json(const AppPaths& paths, const QString& path, const Json& d
 // with no line-end translation, forced to disk, then renamed over path. On failure the temporary
 // file is removed, the old file is unchanged, and OperationFailure is thrown.
 void atomic_write_text(const QString& path, const QString& text);
+// The same for bytes as they stand.
+void atomic_write_bytes(const QString& path, const QByteArray& bytes);

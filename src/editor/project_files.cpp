@@ -249,6 +249,7 @@ void ProjectFiles::update_header() {
             QStringLiteral("Project: %1    |    Location: %2").arg(display_name(), display_location()));
     m_window.setWindowTitle(mark + APP_TITLE + QStringLiteral(" - ") + display_name());
     call(refresh_ai_source_display);
+    Q_EMIT project_state_changed(m_workbench.current_file, m_workbench.project_dirty);
 }
 
 bool ProjectFiles::confirm_discard_or_save(const QString& action_text) {
@@ -333,6 +334,18 @@ bool ProjectFiles::open_path(const QString& path) {
     call(after_text_replaced);
     if (setting_bool(m_workbench.ui_settings, "auto_syntax_check_on_load")) call(check_syntax_only);
     return true;
+}
+
+void ProjectFiles::restore_unsaved_work(const QString& project, const QString& text,
+                                        const QString& copied_at) {
+    call(reset_operation_timer);
+    replace_editor_text(text);
+    m_workbench.current_file = project;
+    call(reset_workflow_progress);
+    set_project_dirty(true);
+    console_write(m_window.views().output_area,
+                  QStringLiteral("Restored unsaved work from the copy taken %1.\n").arg(copied_at));
+    call(after_text_replaced);
 }
 
 void ProjectFiles::write_project_file(const QString& path) {

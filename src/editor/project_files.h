@@ -47,6 +47,8 @@ class ProjectFiles final : public QObject {
     bool save_file_as();
     void backup_project(const QString& path);
     void rename_project();
+    // Recovered work back in the editor, as unsaved changes of `project` (empty: a new script).
+    void restore_unsaved_work(const QString& project, const QString& text, const QString& copied_at);
 
     void load_recent_files();
     void save_recent_files();
@@ -59,6 +61,10 @@ class ProjectFiles final : public QObject {
     void open_project_folder();
     void open_file_location();
     void open_folder_path(const QString& path);
+
+  Q_SIGNALS:
+    // After any change of the project file or of whether it holds unsaved changes.
+    void project_state_changed(const QString& project, bool unsaved);
 
   private:
     QString editor_text() const;

@@ -110,6 +110,8 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
             controller->global_exception_handler(failure);
         });
 
+    m_controller->unsaved_work.start();
+
     try {
         m_controller->wire_commands();
         m_controller->load_project_state();
@@ -123,6 +125,8 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
         if (m_first_run_wizard)
             QTimer::singleShot(FIRST_RUN_WIZARD_DELAY_MS, m_controller,
                                [controller = m_controller] { controller->wizard.first_run_wizard(); });
+        QTimer::singleShot(RECOVERY_OFFER_DELAY_MS, m_controller,
+                           [controller = m_controller] { controller->recovery.offer_left_copies(); });
         apply_late_tooltip_texts(*m_tooltips, m_window->views());
         m_controller->apply_startup_status_text();
         m_controller->editor.update_editor_statistics();

@@ -56,6 +56,8 @@ class RunningWorkbench final {
     bool m_first_run_wizard = true;
 };
 
+// Once the window is up, before the other start-up tasks.
+inline constexpr int RECOVERY_OFFER_DELAY_MS = 400;
 inline constexpr int HEALTH_CHECK_DELAY_MS = 1200;
 inline constexpr int WORKFLOW_REFRESH_DELAY_MS = 1500;
 inline constexpr int FIRST_RUN_WIZARD_DELAY_MS = 1900;

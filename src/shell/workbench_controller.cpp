@@ -46,8 +46,11 @@ class KeyCatcher final : public QObject {
 WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& window)
     : QObject(&window), themes(workbench, window.views()), logs(workbench), timer(window.views()),
       health(workbench, &window), editor(workbench, window), syntax(workbench, window, themes, editor),
-      find(workbench, window), files(workbench, window), operations(workbench, window, themes, timer),
-      python(workbench, &window),
+      find(workbench, window), files(workbench, window),
+      unsaved_work(recovery_folder(workbench.paths.app_data_dir),
+                   [&window] { return editor_plain_text(window.views().text_area); }),
+      recovery(workbench, files, unsaved_work, recovery_folder(workbench.paths.app_data_dir)),
+      operations(workbench, window, themes, timer), python(workbench, &window),
       test_program(workbench, window, themes, timer, operations, syntax, files, python),
       dependencies(workbench, window, themes, python), readiness(workbench, window, themes, files),
       workflow(*new ProjectWorkflow(workbench, window)),
@@ -74,6 +77,13 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
         editor.update_editor_statistics();
     };
     files.check_syntax_only = [this] { syntax.check_syntax_only(); };
+    connect(&files, &ProjectFiles::project_state_changed, &unsaved_work,
+            &UnsavedWorkKeeper::project_state_changed);
+    connect(window.views().text_area, &QPlainTextEdit::textChanged, &unsaved_work,
+            &UnsavedWorkKeeper::text_changed);
+    connect(&unsaved_work, &UnsavedWorkKeeper::write_failed, this, [this](const QString& error) {
+        m_workbench.log.log_event(QStringLiteral("Recovery copy not written"), error);
+    });
     editor.estimate_build_seconds = [this] {
         return std::optional<double>(operations.estimate_for_statistics());
     };
@@ -305,6 +315,7 @@ void WorkbenchController::close_application() {
         return;
     if (!files.confirm_discard_or_save(QStringLiteral("close Tessellar"))) return;
     m_workbench.closing_application = true;
+    unsaved_work.finish();
     try {
         m_workbench.ui_settings["theme"] = m_workbench.current_theme.toStdString();
         m_workbench.save_ui_settings();

@@ -7,6 +7,8 @@
 #include "editor/editor_view.h"
 #include "editor/find_replace.h"
 #include "editor/project_files.h"
+#include "editor/recovery_offer.h"
+#include "editor/unsaved_work_keeper.h"
 #include "examples/examples_menu.h"
 #include "examples/get_more_examples.h"
 #include "operations/background_operations.h"
@@ -63,6 +65,8 @@ class WorkbenchController final : public QObject {
     SyntaxCheck syntax;
     FindReplace find;
     ProjectFiles files;
+    UnsavedWorkKeeper unsaved_work;
+    RecoveryOffer recovery;
     BackgroundOperations operations;
     WorkbenchPython python;
     TestProgram test_program;

@@ -54,6 +54,10 @@ QString test_child_program() {
 QString tessellar_binary() {
     return QStringLiteral(TESSELLAR_BINARY_PATH);
 }
+
+QString typing_workbench_binary() {
+    return QStringLiteral(TESSELLAR_TYPING_WORKBENCH_PATH);
+}
 QString fixtures_dir() {
     return QStringLiteral(TESSELLAR_FIXTURES_PATH);
 }

@@ -64,6 +64,8 @@ class CoreApplicationForTests {
 // Paths handed to the tests by the build.
 QString test_child_program();
 QString tessellar_binary();
+// The real workbench that types a given text into its editor (tests/fixtures/typing_workbench.cpp).
+QString typing_workbench_binary();
 QString fixtures_dir();
 // The folder of the real PyInstaller's wheels; empty where the offline toolchain is not beside the project.
 QString toolchain_wheels_dir();
