@@ -14,6 +14,7 @@ constexpr quint16 made_by_unix = (3 << 8) | 63;
 constexpr quint16 needs_deflate = 20;
 constexpr quint16 needs_zip64 = 45;
 constexpr quint16 deflate_method = 8;
+// A hint only, which readers ignore; kept as zlib's level 9 set it, the output being no larger.
 constexpr quint16 flag_maximum_level = 0x0002;
 constexpr quint16 flag_utf8_name = 0x0800;
 // Sizes up to this are sure to fit 32 bits once compressed: Deflate adds at most a few bytes per 64 KiB.
@@ -60,9 +61,10 @@ void dos_time_of(std::time_t mtime, quint16& dos_time, quint16& dos_date) {
     dos_date = static_cast<quint16>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
 }
 
-bool is_ascii(const QByteArray& bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+quint16 flags_for(const QByteArray& name) {
+    const bool ascii =
+        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return flag_maximum_level | (ascii ? 0 : flag_utf8_name);
 }
 
 std::FILE* open_for_writing(const QString& path) {
@@ -97,7 +99,7 @@ void ZipFormatWriter::begin_entry(const ZipEntryInfo& info) {
     QByteArray header;
     put32(header, 0x04034b50);
     put16(header, zip64 ? needs_zip64 : needs_deflate);
-    put16(header, flag_maximum_level | (is_ascii(entry.name) ? 0 : flag_utf8_name));
+    put16(header, flags_for(entry.name));
     put16(header, deflate_method);
     put16(header, entry.dos_time);
     put16(header, entry.dos_date);
@@ -168,7 +170,7 @@ qint64 ZipFormatWriter::finish() {
         put32(directory, 0x02014b50);
         put16(directory, made_by_unix);
         put16(directory, zip64 ? needs_zip64 : needs_deflate);
-        put16(directory, flag_maximum_level | (is_ascii(entry.name) ? 0 : flag_utf8_name));
+        put16(directory, flags_for(entry.name));
         put16(directory, deflate_method);
         put16(directory, entry.dos_time);
         put16(directory, entry.dos_date);
