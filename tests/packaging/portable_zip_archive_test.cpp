@@ -251,4 +251,33 @@ TEST(ZipFormatWriterTest, WritesZip64RecordsThatReadersAccept) {
     }
 }
 
+// Pieces of many small sizes end on every bit of their last byte, so every way of joining them is used.
+TEST(ZipFormatWriterTest, ManySmallPiecesJoinIntoOneEntry) {
+    const QByteArray bytes = program_bytes(200000, 7);
+    const QTemporaryDir folder;
+    const QString archive = folder.filePath(QStringLiteral("pieces.zip"));
+    {
+        ZipFormatWriter writer(archive);
+        PieceDeflater deflater;
+        writer.begin_entry({"pieces.bin", 1600000000, 0100644, bytes.size()});
+        DeflatedTotals totals;
+        for (qint64 offset = 0, size = 1; offset < bytes.size(); offset += size, size = size % 997 + 1) {
+            size = std::min(size, bytes.size() - offset);
+            const DeflatedPiece piece =
+                deflater.deflate(reinterpret_cast<const unsigned char*>(bytes.constData()) + offset,
+                                 static_cast<size_t>(size), offset + size == bytes.size());
+            writer.write_data(piece.bytes.data(), piece.bytes.size());
+            totals.add(piece);
+        }
+        writer.end_entry(totals.crc, totals.compressed_size, totals.size);
+        writer.finish();
+    }
+    expect_unzip_accepts(archive);
+    const std::optional<Listing> listing = read_with_python(archive);
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->bad_member, QString());
+    ASSERT_EQ(listing->members.size(), 1);
+    EXPECT_EQ(listing->members[0].sha256, sha256(bytes));
+}
+
 } // namespace
