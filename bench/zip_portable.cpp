@@ -1,5 +1,6 @@
 // One Zip It Up! of a given program folder: the worker's whole step, walk, compression and rename.
-// Prints "seconds entries bytes" on one line for bench/zip_compare.sh.
+// Prints "seconds entries bytes" on one line for bench/zip_compare.sh. TESSELLAR_ZIP_WORKERS sets the
+// number of compressing threads (default: one per core).
 #include "packaging/portable_zip.h"
 #include "platform/failure.h"
 
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     try {
-        const PortableZipResult result = create_portable_zip(source, archive, name, host_os_family());
+        const int workers = qEnvironmentVariableIntValue("TESSELLAR_ZIP_WORKERS");
+        const PortableZipResult result =
+            create_portable_zip(source, archive, name, host_os_family(), workers);
         std::printf("%.3f %d %lld\n", static_cast<double>(timer.nsecsElapsed()) / 1e9, result.entry_count,
                     static_cast<long long>(result.archive_size));
     } catch (const std::exception& failure) {

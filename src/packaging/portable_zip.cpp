@@ -1,6 +1,9 @@
 #include "packaging/portable_zip.h"
 
 #include "app/project_names.h"
+#include "packaging/deflate_piece.h"
+#include "packaging/parallel_deflate.h"
+#include "packaging/zip_format_writer.h"
 
 #include "platform/failure.h"
 #include "platform/file_replace.h"
@@ -10,11 +13,10 @@
 #include <QFileInfo>
 #include <QList>
 
-#include <zip.h>
-
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #if defined(Q_OS_UNIX)
@@ -29,15 +31,6 @@ struct ArchiveEntry {
     QString path; // on disk
     QString name; // inside the archive
 };
-
-// libzip takes UTF-8 paths on Windows and the locale's bytes elsewhere.
-QByteArray path_bytes(const QString& path) {
-#if defined(Q_OS_WIN)
-    return QDir::toNativeSeparators(path).toUtf8();
-#else
-    return QFile::encodeName(path);
-#endif
-}
 
 std::filesystem::path filesystem_path(const QString& path) {
 #if defined(Q_OS_WIN)
@@ -97,26 +90,6 @@ QList<ArchiveEntry> archive_entries(const QString& source, const QString& name, 
     return entries;
 }
 
-OperationFailure zip_failure(const QString& what, const QString& path, zip_error_t* error) {
-    if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
-        return os_failure(what, path, zip_error_code_system(error));
-    return OperationFailure(
-        QStringLiteral("OSError"),
-        QStringLiteral("%1: '%2'").arg(QString::fromUtf8(zip_error_strerror(error)), path),
-        {QStringLiteral("While trying to %1").arg(what)});
-}
-
-// libzip only says that some source failed while it compressed; name the first file that cannot be read.
-std::optional<OperationFailure> unreadable_entry(const QList<ArchiveEntry>& entries) {
-    for (const ArchiveEntry& entry : entries) {
-        QFile file(entry.path);
-        if (!file.open(QIODevice::ReadOnly))
-            return os_failure(QStringLiteral("read the file"), entry.path,
-                              QFileInfo::exists(entry.path) ? EACCES : ENOENT);
-    }
-    return std::nullopt;
-}
-
 void remove_stale_file(const QString& path) {
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return;
     QFile file(path);
@@ -125,95 +98,39 @@ void remove_stale_file(const QString& path) {
                                QStringLiteral("Could not remove '%1': %2").arg(path, file.errorString()));
 }
 
-// Owns the open archive until it is closed; an archive never closed is discarded, writing nothing.
-class ArchiveWriter {
-  public:
-    explicit ArchiveWriter(const QString& path) : m_path(path) {
-        int code = 0;
-        m_zip = zip_open(path_bytes(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-        if (!m_zip) {
-            zip_error_t error;
-            zip_error_init_with_code(&error, code);
-            const OperationFailure failure = zip_failure(QStringLiteral("create the archive"), path, &error);
-            zip_error_fini(&error);
-            throw failure;
-        }
-    }
-    ~ArchiveWriter() {
-        if (m_zip) zip_discard(m_zip);
-    }
-    ArchiveWriter(const ArchiveWriter&) = delete;
-    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
-
-    void add_file(const ArchiveEntry& entry) {
-        const QByteArray bytes = path_bytes(entry.path);
-        std::time_t mtime = 0;
-        zip_uint32_t attributes = 0;
+// What the archive records of one file, measured before anything is written.
+ZipEntryInfo measured_entry(const ArchiveEntry& entry) {
+    ZipEntryInfo info;
+    info.name = entry.name.toUtf8();
 #if defined(Q_OS_UNIX)
-        // The mode travels so that the program stays executable when unpacked on such a system.
-        struct stat status {};
-        if (::stat(bytes.constData(), &status) != 0)
-            throw os_failure(QStringLiteral("read the file"), entry.path, errno);
-        mtime = status.st_mtime;
-        attributes = static_cast<zip_uint32_t>(status.st_mode) << 16;
+    // The mode travels so that the program stays executable when unpacked on such a system.
+    struct stat status {};
+    if (::stat(QFile::encodeName(entry.path).constData(), &status) != 0)
+        throw os_failure(QStringLiteral("read the file"), entry.path, errno);
+    info.mtime = status.st_mtime;
+    info.unix_mode = static_cast<quint32>(status.st_mode);
+    info.expected_size = static_cast<qint64>(status.st_size);
 #else
-        const QFileInfo info(entry.path);
-        if (!info.exists()) throw os_failure(QStringLiteral("read the file"), entry.path, ENOENT);
-        mtime = static_cast<std::time_t>(info.lastModified().toSecsSinceEpoch());
+    const QFileInfo file(entry.path);
+    if (!file.exists()) throw os_failure(QStringLiteral("read the file"), entry.path, ENOENT);
+    info.mtime = static_cast<std::time_t>(file.lastModified().toSecsSinceEpoch());
+    info.expected_size = file.size();
 #endif
-        zip_source_t* source = zip_source_file(m_zip, bytes.constData(), 0, 0);
-        if (!source) throw zip_failure(QStringLiteral("read the file"), entry.path, zip_get_error(m_zip));
-        const zip_int64_t index = add(entry.name, source);
-        set_properties(index, mtime);
-#if defined(Q_OS_UNIX)
-        if (zip_file_set_external_attributes(m_zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                             attributes) < 0)
-            throw zip_failure(QStringLiteral("add to the archive"), entry.name, zip_get_error(m_zip));
-#endif
-    }
+    return info;
+}
 
-    // The bytes must stay alive until close().
-    void add_bytes(const QString& name, const QByteArray& bytes, std::time_t mtime) {
-        zip_source_t* source =
-            zip_source_buffer(m_zip, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
-        if (!source) throw zip_failure(QStringLiteral("add to the archive"), name, zip_get_error(m_zip));
-        set_properties(add(name, source), mtime);
+void write_entry(ZipFormatWriter& writer, const ZipEntryInfo& info,
+                 const std::function<ParallelDeflate::Piece()>& next) {
+    writer.begin_entry(info);
+    DeflatedTotals totals;
+    for (bool last = false; !last;) {
+        const ParallelDeflate::Piece piece = next();
+        writer.write_data(piece.deflated.bytes.data(), piece.deflated.bytes.size());
+        totals.add(piece.deflated);
+        last = piece.last_of_file;
     }
-
-    // Compresses everything and writes the file; libzip goes through a temporary file of its own, removed
-    // again when this fails.
-    void close(const QList<ArchiveEntry>& entries) {
-        if (zip_close(m_zip) == 0) {
-            m_zip = nullptr;
-            return;
-        }
-        zip_error_t* error = zip_get_error(m_zip);
-        const int code = zip_error_code_zip(error);
-        if (code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_NOENT)
-            if (std::optional<OperationFailure> unreadable = unreadable_entry(entries)) throw *unreadable;
-        throw zip_failure(QStringLiteral("write the archive"), m_path, error);
-    }
-
-  private:
-    zip_int64_t add(const QString& name, zip_source_t* source) {
-        const zip_int64_t index = zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            throw zip_failure(QStringLiteral("add to the archive"), name, zip_get_error(m_zip));
-        }
-        return index;
-    }
-
-    void set_properties(zip_int64_t index, std::time_t mtime) {
-        const auto at = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(m_zip, at, ZIP_CM_DEFLATE, 9) < 0 ||
-            zip_file_set_mtime(m_zip, at, mtime, 0) < 0)
-            throw zip_failure(QStringLiteral("add to the archive"), m_path, zip_get_error(m_zip));
-    }
-
-    QString m_path;
-    zip_t* m_zip = nullptr;
-};
+    writer.end_entry(totals.crc, totals.compressed_size, totals.size);
+}
 
 } // namespace
 
@@ -302,24 +219,44 @@ std::optional<ZipRefusal> portable_zip_refusal(const ZipRequest& request) {
 }
 
 PortableZipResult create_portable_zip(const QString& source, const QString& archive_path, const QString& name,
-                                      OsFamily os) {
+                                      OsFamily os, int workers) {
     const QString temporary = archive_path + QStringLiteral(".tmp");
     const QString folder = QFileInfo(archive_path).path();
     make_folder(folder);
     remove_stale_file(temporary);
 
     const QList<ArchiveEntry> entries = archive_entries(source, name, os);
+    QList<ZipEntryInfo> infos;
+    QList<ParallelDeflate::File> files;
+    for (const ArchiveEntry& entry : entries) {
+        infos.append(measured_entry(entry));
+        files.append({entry.path, infos.back().expected_size});
+    }
     const QByteArray readme = portable_readme_text(name);
+    ZipEntryInfo readme_info;
+    readme_info.name = QByteArray(PORTABLE_README_NAME);
+    readme_info.mtime = std::time(nullptr);
+    readme_info.expected_size = readme.size();
+    qint64 archive_size = 0;
     try {
-        ArchiveWriter writer(temporary);
-        for (const ArchiveEntry& entry : entries)
-            writer.add_file(entry);
-        writer.add_bytes(QString::fromLatin1(PORTABLE_README_NAME), readme, std::time(nullptr));
-        writer.close(entries);
+        ZipFormatWriter writer(temporary);
+        {
+            ParallelDeflate pieces(files, workers);
+            for (const ZipEntryInfo& info : infos)
+                write_entry(writer, info, [&pieces] { return pieces.next(); });
+        }
+        PieceDeflater deflater;
+        write_entry(writer, readme_info, [&] {
+            return ParallelDeflate::Piece{
+                deflater.deflate(reinterpret_cast<const unsigned char*>(readme.constData()),
+                                 static_cast<size_t>(readme.size()), true),
+                true};
+        });
+        archive_size = writer.finish();
         replace_file(temporary, archive_path);
     } catch (...) {
         QFile::remove(temporary);
         throw;
     }
-    return {archive_path, static_cast<int>(entries.size()) + 1, QFileInfo(archive_path).size()};
+    return {archive_path, static_cast<int>(entries.size()) + 1, archive_size};
 }

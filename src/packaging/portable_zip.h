@@ -69,7 +69,8 @@ struct PortableZipResult {
 
 // The worker's step. Writes "{archive_path}.tmp" (removing a stale one first) with the program folder's
 // files in walk order, or the lone executable as built_executable_name, then the read-me, all Deflate
-// level 9 with their modification times, and renames it over archive_path. Makes the archive's folder
-// when missing. Throws OperationFailure; archive_path is then untouched and no ".tmp" is left.
+// (ZIP_DEFLATE_LEVEL, as small as zlib's level 9) with their modification times and Unix modes, and
+// renames it over archive_path. Makes the archive's folder when missing. Compresses on `workers` threads,
+// one per core when 0. Throws OperationFailure; archive_path is then untouched and no ".tmp" is left.
 PortableZipResult create_portable_zip(const QString& source, const QString& archive_path, const QString& name,
-                                      OsFamily os);
+                                      OsFamily os, int workers = 0);

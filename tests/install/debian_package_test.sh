@@ -36,7 +36,7 @@ TABLE
 # Depends names packages with versions and alternatives; only the names matter here.
 depends=" $(field Depends | sed -e 's/([^)]*)//g' -e 's/[,|]/ /g' | tr -s ' ') "
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 qt6-qpa-plugins libpython3.11 \
-  libzip4 libgumbo1 python3 python3-venv python3-pip; do
+  libdeflate0 libgumbo1 python3 python3-venv python3-pip; do
   [[ $depends == *" $package "* ]] || fail "Depends lacks $package: [$(field Depends)]"
 done
 
