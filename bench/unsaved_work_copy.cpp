@@ -10,9 +10,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -29,37 +31,43 @@ double ms(const QElapsedTimer& timer) {
 }
 
 struct Typing {
-    double median = 0;
-    double p99 = 0;
-    double longest = 0;
+    double key_median = 0;
+    double key_p99 = 0;
+    double key_longest = 0;
+    double pause_longest = 0; // the copy is taken in one of these rounds
 };
+
+double round_of(const std::function<void()>& step) {
+    QElapsedTimer round;
+    round.start();
+    step();
+    QCoreApplication::processEvents();
+    return ms(round);
+}
 
 // Keys in bursts with pauses longer than the keeper's, so that copies are taken between them.
 Typing type_into(CodeEditor& editor, int bursts, int keys_per_burst) {
-    std::vector<double> rounds;
+    std::vector<double> keys;
+    Typing typing;
     editor.setFocus();
     editor.moveCursor(QTextCursor::Start);
     for (int burst = 0; burst < bursts; ++burst) {
         for (int key = 0; key < keys_per_burst; ++key) {
-            QElapsedTimer round;
-            round.start();
-            QTest::keyClick(&editor, Qt::Key(Qt::Key_A + key % 26));
-            QCoreApplication::processEvents();
-            rounds.push_back(ms(round));
-            QTest::qWait(20);
+            keys.push_back(round_of([&] { QTest::keyClick(&editor, Qt::Key(Qt::Key_A + key % 26)); }));
+            QThread::msleep(20);
         }
-        // The pause: every round in it counts too, since the copy is taken in one of them.
         QElapsedTimer pause;
         pause.start();
         while (pause.elapsed() < UnsavedWorkKeeper::QUIET_MS + 300) {
-            QElapsedTimer round;
-            round.start();
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            rounds.push_back(ms(round) > 45 ? 0 : ms(round)); // waiting for events is not a stall
+            typing.pause_longest = std::max(typing.pause_longest, round_of([] {}));
+            QThread::msleep(5);
         }
     }
-    std::sort(rounds.begin(), rounds.end());
-    return {rounds[rounds.size() / 2], rounds[rounds.size() * 99 / 100], rounds.back()};
+    std::sort(keys.begin(), keys.end());
+    typing.key_median = keys[keys.size() / 2];
+    typing.key_p99 = keys[keys.size() * 99 / 100];
+    typing.key_longest = keys.back();
+    return typing;
 }
 
 Typing typing_with(bool copies, const QString& folder) {
@@ -86,12 +94,14 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QTemporaryDir folder;
 
-    std::printf("typing into 100,000 lines, 3 bursts of 40 keys with a copy after each (ms per round)\n");
-    std::printf("%-12s %8s %8s %8s\n", "copies", "median", "p99", "longest");
+    std::printf(
+        "typing into 100,000 lines, 3 bursts of 40 keys with a pause after each (ms per event-loop round)\n");
+    std::printf("%-8s %12s %12s %12s %20s\n", "copies", "key median", "key p99", "key longest",
+                "longest idle round");
     for (const bool copies : {false, true, false, true}) {
         const Typing typing = typing_with(copies, folder.path());
-        std::printf("%-12s %8.2f %8.2f %8.2f\n", copies ? "on" : "off", typing.median, typing.p99,
-                    typing.longest);
+        std::printf("%-8s %12.2f %12.2f %12.2f %20.2f\n", copies ? "on" : "off", typing.key_median,
+                    typing.key_p99, typing.key_longest, typing.pause_longest);
     }
 
     // The copy of a 10 MB text: taken on the window's thread, written on the writer's.
