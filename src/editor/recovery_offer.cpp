@@ -124,9 +124,9 @@ bool RecoveryOffer::ask_about(const Found& found) {
     if (!m_files.confirm_discard_or_save(QStringLiteral("restore the unsaved work"))) return true;
     m_keeper.adopt(copy.project, copy.disk_sha256);
     m_files.restore_unsaved_work(copy.project, copy.text, shown_time(copy.copied_at));
-    // The restored text is safe in this program's own copy before the old one goes.
+    // The old copy goes only once the restored text is safe in this program's own.
     m_keeper.write_now();
-    QFile::remove(found.path);
+    m_keeper.after_pending_writes([path = found.path] { QFile::remove(path); });
     m_workbench.log.log_event(QStringLiteral("Unsaved work restored"), found.path);
     return false;
 }

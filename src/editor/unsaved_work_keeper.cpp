@@ -94,6 +94,14 @@ void UnsavedWorkKeeper::write_now() {
     queue([text = m_editor_text(), sequence](RecoveryWriter& writer) { writer.write(text, sequence); });
 }
 
+void UnsavedWorkKeeper::after_pending_writes(std::function<void()> step) {
+    if (!m_writer) {
+        step();
+        return;
+    }
+    queue([step = std::move(step)](RecoveryWriter&) { step(); });
+}
+
 void UnsavedWorkKeeper::finish() {
     cancel_pending();
     m_unsaved = false;

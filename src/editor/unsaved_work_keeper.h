@@ -37,6 +37,8 @@ class UnsavedWorkKeeper final : public QObject {
     void adopt(const QString& project, const QString& disk_sha256);
     // A copy now, not after the pause.
     void write_now();
+    // `step` runs on the writer's thread once the copies asked for so far are written.
+    void after_pending_writes(std::function<void()> step);
     // The program closes normally: the copy and the lock go.
     void finish();
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString project_name = QStringLiteral("Sales Report");
+const QString archive_project_name = QStringLiteral("Sales Report");
 
 struct Member {
     QString name;
@@ -45,7 +45,7 @@ struct Listing {
 
 // Reads the archive and, given a folder, walks it the way Zip It Up! does: a folder's files in the
 // order the file system lists them, then its subfolders, linked folders left out.
-std::optional<Listing> read_with_python(const QString& archive, const QString& folder = {}) {
+std::optional<Listing> read_archive_with_python(const QString& archive, const QString& folder = {}) {
     static const QString script = QStringLiteral(
         "import hashlib, json, os, sys, zipfile\n"
         "def walk(folder, prefix):\n"
@@ -85,7 +85,7 @@ std::optional<Listing> read_with_python(const QString& archive, const QString& f
     return listing;
 }
 
-void expect_unzip_accepts(const QString& archive) {
+void expect_unzip_accepts_archive(const QString& archive) {
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
     ASSERT_FALSE(unzip.isEmpty()) << "unzip is not installed";
     QProcess process;
@@ -158,11 +158,11 @@ class PortableZipArchiveTest : public ::testing::Test {
     // order is the source folder's walk, or the lone executable's entry.
     void expect_archive_of(const QString& source, const QString& executable_entry = {}) {
         const PortableZipResult result =
-            create_portable_zip(source, archive(), project_name, OsFamily::linux_other);
+            create_portable_zip(source, archive(), archive_project_name, OsFamily::linux_other);
         EXPECT_EQ(result.entry_count, m_expected.size() + 1);
-        expect_unzip_accepts(archive());
+        expect_unzip_accepts_archive(archive());
         const std::optional<Listing> listing =
-            read_with_python(archive(), executable_entry.isEmpty() ? source : QString());
+            read_archive_with_python(archive(), executable_entry.isEmpty() ? source : QString());
         ASSERT_TRUE(listing);
         EXPECT_EQ(listing->bad_member, QString());
         const QStringList order = executable_entry.isEmpty() ? listing->walk : QStringList{executable_entry};
@@ -180,7 +180,7 @@ class PortableZipArchiveTest : public ::testing::Test {
         }
         const Member& readme = listing->members.back();
         EXPECT_EQ(readme.name, QStringLiteral("README_FIRST.txt"));
-        EXPECT_EQ(readme.sha256, sha256(portable_readme_text(project_name)));
+        EXPECT_EQ(readme.sha256, sha256(portable_readme_text(archive_project_name)));
     }
 
     TestHome m_home;
@@ -239,8 +239,8 @@ TEST(ZipFormatWriterTest, WritesZip64RecordsThatReadersAccept) {
             }
             writer.finish();
         }
-        expect_unzip_accepts(archive);
-        const std::optional<Listing> listing = read_with_python(archive);
+        expect_unzip_accepts_archive(archive);
+        const std::optional<Listing> listing = read_archive_with_python(archive);
         ASSERT_TRUE(listing) << c.label;
         EXPECT_EQ(listing->bad_member, QString()) << c.label;
         ASSERT_EQ(listing->members.size(), names.size()) << c.label;
@@ -272,8 +272,8 @@ TEST(ZipFormatWriterTest, ManySmallPiecesJoinIntoOneEntry) {
         writer.end_entry(totals.crc, totals.compressed_size, totals.size);
         writer.finish();
     }
-    expect_unzip_accepts(archive);
-    const std::optional<Listing> listing = read_with_python(archive);
+    expect_unzip_accepts_archive(archive);
+    const std::optional<Listing> listing = read_archive_with_python(archive);
     ASSERT_TRUE(listing);
     EXPECT_EQ(listing->bad_member, QString());
     ASSERT_EQ(listing->members.size(), 1);

@@ -159,8 +159,8 @@ TEST(UnsavedWorkRecovery, RestoresACopyAsUnsavedChangesOfItsProject) {
     EXPECT_EQ(TestHome::read_file(project), "print(1)\n") << "nothing is saved until the user saves";
     EXPECT_TRUE(
         f.console_text().contains("Restored unsaved work from the copy taken 2026-12-17 09:41:05.\n"));
-    EXPECT_FALSE(QFileInfo::exists(left));
     ASSERT_TRUE(copy_holds(own_copy(f), text)) << "the restored work is kept again at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(left); }, 3000));
     EXPECT_EQ(read_copy(own_copy(f))->disk_sha256, file_sha256(project));
 }
 
