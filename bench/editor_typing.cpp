@@ -118,6 +118,9 @@ struct Row {
     double coloured = 0;
     double key_median = 0;
     double key_max = 0;
+    double enter_median = 0;
+    double enter_max = 0;
+    double comment_max = 0;
     double quote_round = 0;
     double quote_done = 0;
     double page_median = 0;
@@ -186,6 +189,37 @@ Row measure(int lines) {
     }
     row.key_median = median(keys);
     row.key_max = max_of(keys);
+
+    // Enter at the end of a line that opens a block (the new line indented deeper), then undone; and
+    // Ctrl+/ on twenty lines there. Each reads only the lines it edits.
+    QTextBlock opener = editor->document()->findBlockByNumber(lines / 2);
+    while (opener.isValid() && !opener.text().endsWith(u':'))
+        opener = opener.next();
+    std::vector<double> enters;
+    for (int i = 0; i < 50 && opener.isValid(); ++i) {
+        cursor = QTextCursor(opener);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        editor->setTextCursor(cursor);
+        settle(editor, highlighter, ignored);
+        QElapsedTimer enter;
+        enter.start();
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle(editor, highlighter, ignored);
+        enters.push_back(ms(enter));
+        editor->undo();
+    }
+    row.enter_median = median(enters);
+    row.enter_max = max_of(enters);
+    for (int i = 0; i < 20 && opener.isValid(); ++i) {
+        cursor = QTextCursor(opener);
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 20);
+        editor->setTextCursor(cursor);
+        QElapsedTimer comment;
+        comment.start();
+        editor->toggle_comment();
+        settle(editor, highlighter, ignored);
+        row.comment_max = std::max(row.comment_max, ms(comment));
+    }
 
     // Three quotes at the start of a line: everything below turns into a string, then back.
     cursor = QTextCursor(editor->document()->findBlockByNumber(lines / 2 + 1));
@@ -285,6 +319,9 @@ int main(int argc, char** argv) {
     line("  longest round", &Row::open_round);
     line("key median", &Row::key_median);
     line("key max", &Row::key_max);
+    line("Enter median", &Row::enter_median);
+    line("Enter max", &Row::enter_max);
+    line("Ctrl+/ 20 lines max", &Row::comment_max);
     line("\"\"\" longest round", &Row::quote_round);
     line("\"\"\" colours complete", &Row::quote_done);
     line("page median", &Row::page_median);

@@ -14,8 +14,22 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # A package carries no debugging information; the build folder keeps it.
 set(CPACK_STRIP_FILES ON)
 
-set(TESSELLAR_PACKAGE_MAINTAINER "Brelvik <support@brelvik.com>"
-  CACHE STRING "The Maintainer field of the Debian package")
+# Who answers for the package: -DTESSELLAR_PACKAGE_MAINTAINER="Name <address>", or the environment
+# variable of that name when the build folder is first configured. It also signs the changelog and is
+# the contact in the copyright file.
+set(maintainer "Brelvik <support@brelvik.com>")
+if(NOT "$ENV{TESSELLAR_PACKAGE_MAINTAINER}" STREQUAL "")
+  set(maintainer "$ENV{TESSELLAR_PACKAGE_MAINTAINER}")
+endif()
+set(TESSELLAR_PACKAGE_MAINTAINER "${maintainer}"
+  CACHE STRING "The Maintainer of the Debian package: Name <address>")
+if(NOT TESSELLAR_PACKAGE_MAINTAINER MATCHES "^[^<>]*[^<> ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+  message(FATAL_ERROR
+    "TESSELLAR_PACKAGE_MAINTAINER must read \"Name <address>\", not \"${TESSELLAR_PACKAGE_MAINTAINER}\"")
+endif()
+if(TESSELLAR_PACKAGE_MAINTAINER MATCHES "@(.+\\.)?example\\.(com|org|net)>$")
+  message(FATAL_ERROR "TESSELLAR_PACKAGE_MAINTAINER names a placeholder address: ${TESSELLAR_PACKAGE_MAINTAINER}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TESSELLAR_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.brelvik.com) # MAKER_SITE in src/app/app_identity.h
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)

@@ -24,9 +24,13 @@ QLabel* wrapped_label(const QString& text, const QFont& font, const QString& col
     return label;
 }
 
+// "&" would mark a keyboard mnemonic; the labels show it as written.
+QString shown_as_written(const QString& text) {
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QPushButton* panel_button(const QString& text, QWidget* parent, const std::function<void()>& action) {
-    // "&" would mark a keyboard mnemonic; the labels show it as written.
-    auto* button = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")), parent);
+    auto* button = new QPushButton(shown_as_written(text), parent);
     button->setFont(ui_font(10));
     QObject::connect(button, &QPushButton::clicked, parent, [action] {
         if (action) action();
@@ -58,6 +62,19 @@ QWidget* open_ai_error_panel(QWidget* main_window, const AiErrorPanelContent& co
     summary->setObjectName(QStringLiteral("ai_error_summary"));
     layout->addWidget(summary);
     layout->addSpacing(8);
+
+    // The fix, when one is known, is what the user wants first: it stands above the advice.
+    auto* fix_row = new QWidget(panel);
+    fix_row->setObjectName(QStringLiteral("ai_error_fix_row"));
+    auto* fix_layout = new QHBoxLayout(fix_row);
+    fix_layout->setContentsMargins(0, 0, 0, 10);
+    fix_layout->setSpacing(10);
+    QLabel* fix_text = wrapped_label(QString(), ui_font(10, true), QStringLiteral("#111827"), fix_row);
+    fix_text->setObjectName(QStringLiteral("ai_error_fix_text"));
+    fix_text->setMaximumWidth(QWIDGETSIZE_MAX); // beside the button it takes what the row leaves
+    fix_layout->addWidget(fix_text, 1);
+    fix_row->hide();
+    layout->addWidget(fix_row);
     QLabel* advice = wrapped_label(content.advice, ui_font(10), QStringLiteral("#1f2937"), panel);
     advice->setObjectName(QStringLiteral("ai_error_advice"));
     layout->addWidget(advice);
@@ -89,4 +106,23 @@ QWidget* open_ai_error_panel(QWidget* main_window, const AiErrorPanelContent& co
     layout->addStretch();
     panel->show();
     return panel;
+}
+
+void show_ai_error_panel_fix(QWidget* panel, const AiErrorPanelFix& fix) {
+    if (!panel) return;
+    auto* row = panel->findChild<QWidget*>(QStringLiteral("ai_error_fix_row"));
+    auto* text = panel->findChild<QLabel*>(QStringLiteral("ai_error_fix_text"));
+    if (!row || !text) return;
+    text->setText(fix.text);
+    // The button exists only while there is a fix to take: without one the panel has its usual buttons.
+    delete row->findChild<QPushButton*>(QStringLiteral("ai_error_fix_button"));
+    if (!fix.button.isEmpty()) {
+        QPushButton* button = panel_button(fix.button, row, fix.action);
+        button->setObjectName(QStringLiteral("ai_error_fix_button"));
+        button->setFont(ui_font(10, true));
+        apply_button_colours(button, QStringLiteral("#15803d"), QStringLiteral("white"), {});
+        static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, button, 0, Qt::AlignTop);
+        button->show(); // at once, not when the layout gets round to it
+    }
+    row->setVisible(!fix.text.isEmpty() || !fix.button.isEmpty());
 }

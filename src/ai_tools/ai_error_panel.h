@@ -25,6 +25,16 @@ struct AiErrorPanelActions {
     std::function<void()> close_message;
 };
 
+// A way out of the error, shown under the summary: a sentence and, when there is one, the button
+// that takes it, first in its row.
+struct AiErrorPanelFix {
+    QString text;
+    QString button; // empty: no button
+    std::function<void()> action;
+};
+
 // The pink "Code Error Assistance" window over the main window; not modal, deleted when closed.
 QWidget* open_ai_error_panel(QWidget* main_window, const AiErrorPanelContent& content,
                              AiErrorPanelActions actions);
+// Shows `fix` in an open panel in place of the one it showed.
+void show_ai_error_panel_fix(QWidget* panel, const AiErrorPanelFix& fix);

@@ -35,6 +35,8 @@ QString ErrorAssistance::console_text() const {
 }
 
 const ErrorContext& ErrorAssistance::store(ErrorContext context) {
+    ++m_serial;
+    m_fix.reset();
     m_workbench.last_error_context = std::move(context);
     return *m_workbench.last_error_context;
 }
@@ -52,6 +54,26 @@ const ErrorContext& ErrorAssistance::set_last_error_context(const QString& kind,
                                                             std::optional<QString> console) {
     return store(text_error_context(kind, error, m_workbench.current_file, code ? *code : editor_code(),
                                     console ? *console : console_text()));
+}
+
+const ErrorContext& ErrorAssistance::set_last_error_context(const QString& kind, const QString& error,
+                                                            const ErrorPlace& place,
+                                                            std::optional<QString> code,
+                                                            std::optional<QString> console) {
+    ErrorContext context =
+        text_error_context(kind, error, m_workbench.current_file, code ? *code : editor_code(),
+                           console ? *console : console_text());
+    context.line = place.line;
+    context.column = place.column;
+    context.faulty_line = place.faulty_line;
+    return store(std::move(context));
+}
+
+bool ErrorAssistance::offer_fix(int serial, const AiErrorPanelFix& fix) {
+    if (serial != m_serial) return false;
+    m_fix = fix;
+    show_ai_error_panel_fix(m_panel, fix);
+    return true;
 }
 
 QString ErrorAssistance::build_ai_repair_package(bool include_code, bool selected_only) {
@@ -124,6 +146,7 @@ void ErrorAssistance::show_ai_error_panel(const QString& title) {
     actions.open_provider = [this, source] { m_clipboard.open_ai_provider(source); };
     actions.close_message = [this] { close_ai_error_panel(); };
     m_panel = open_ai_error_panel(&m_window, content, std::move(actions));
+    if (m_fix) show_ai_error_panel_fix(m_panel, *m_fix);
     m_source.record_ai_action(QStringLiteral("Displayed AI error assistance"), context.message);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai_tools/ai_error_panel.h"
 #include "ai_tools/repair_package.h"
 #include "platform/python_runtime.h"
 
@@ -14,6 +15,13 @@ class AiSource;
 class EditorView;
 class MainWindow;
 class Workbench;
+
+// Where in the script a failure other than a syntax error arose, when that is known.
+struct ErrorPlace {
+    int line = 0;   // from 1
+    int column = 0; // from 1; 0 when none
+    QString faulty_line;
+};
 
 // The last failure as a record, the repair package built from it, and the "Code Error Assistance"
 // panel that offers it.
@@ -31,6 +39,15 @@ class ErrorAssistance final {
     const ErrorContext& set_last_error_context(const QString& kind, const QString& error,
                                                std::optional<QString> code = std::nullopt,
                                                std::optional<QString> console_text = std::nullopt);
+    const ErrorContext& set_last_error_context(const QString& kind, const QString& error,
+                                               const ErrorPlace& place, std::optional<QString> code,
+                                               std::optional<QString> console_text);
+    // Counts the errors recorded, so that an answer arriving late can tell whether its error is still
+    // the last one.
+    int error_serial() const { return m_serial; }
+    // Offers a way out of error number `serial` in the panel, now and whenever it shows that error;
+    // false when another error has been recorded since.
+    bool offer_fix(int serial, const AiErrorPanelFix& fix);
 
     QString build_ai_repair_package(bool include_code = true, bool selected_only = false);
     void copy_ai_repair_package(bool include_code = true, bool selected_only = false);
@@ -50,4 +67,6 @@ class ErrorAssistance final {
     AiSource& m_source;
     AiClipboard& m_clipboard;
     QPointer<QWidget> m_panel;
+    int m_serial = 0;
+    std::optional<AiErrorPanelFix> m_fix; // for the last error recorded
 };

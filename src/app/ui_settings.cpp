@@ -124,3 +124,23 @@ std::optional<QString> stored_console_colour(const Json& settings, const QString
     if (found == table.end() || !found->is_string()) return std::nullopt;
     return QString::fromStdString(found->get<std::string>());
 }
+
+namespace {
+
+// Not among the defaults: a file without it loads as before and gives the first share of the window.
+constexpr const char* console_pane_height_key = "console_pane_height";
+constexpr int largest_pane_height = 100000;
+
+} // namespace
+
+std::optional<int> stored_console_pane_height(const Json& settings) {
+    const auto found = settings.find(console_pane_height_key);
+    if (found == settings.end() || !found->is_number_integer()) return std::nullopt;
+    const qint64 height = found->get<qint64>();
+    if (height <= 0 || height > largest_pane_height) return std::nullopt;
+    return static_cast<int>(height);
+}
+
+void store_console_pane_height(Json& settings, int height) {
+    settings[console_pane_height_key] = height;
+}

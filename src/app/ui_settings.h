@@ -28,3 +28,8 @@ QString setting_text(const Json& settings, const char* key);
 QString setting_theme(const Json& settings);
 // The colour stored for a console key, or absent when missing or not a text.
 std::optional<QString> stored_console_colour(const Json& settings, const QString& key);
+
+// The console pane's height in pixels as the user last left it by dragging the bar above it; absent
+// until then, or when the stored value is not a positive whole number.
+std::optional<int> stored_console_pane_height(const Json& settings);
+void store_console_pane_height(Json& settings, int height);

@@ -1,5 +1,6 @@
 #include "editor/editor_view.h"
 
+#include "app/platform_wording.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
 #include "editor/editor_text.h"
@@ -73,6 +74,7 @@ void EditorView::wire() {
     MainWindow& w = m_window;
     w.connect_command(QStringLiteral("undo"), [this] { undo(); });
     w.connect_command(QStringLiteral("redo"), [this] { redo(); });
+    w.connect_command(QStringLiteral("toggle_comment"), [this] { toggle_comment(); });
     w.connect_command(QStringLiteral("clear_all"), [this] { clear_all(); });
     w.connect_command(QStringLiteral("select_all"), [this] { select_all(); });
     w.connect_command(QStringLiteral("copy_all"), [this] { copy_all(); });
@@ -147,6 +149,11 @@ void EditorView::undo() {
 void EditorView::redo() {
     m_views.text_area->redo();
     update_line_numbers();
+}
+
+void EditorView::toggle_comment() {
+    m_views.text_area->finish_loading();
+    m_views.text_area->toggle_comment();
 }
 
 void EditorView::clear_all() {
@@ -276,9 +283,7 @@ void EditorView::update_editor_watermark() {
         return;
     }
     const bool day = m_workbench.current_theme != QLatin1String("night");
-    watermark->setText(
-        QStringLiteral("Welcome to Brelvik Tessellar\n\nPaste your working Python code here and create "
-                       "a packaged Windows application in minutes."));
+    watermark->setText(worded(wording::editor_watermark, m_workbench.host.os_family));
     watermark->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; }")
                                  .arg(m_views.text_area->palette().color(QPalette::Base).name(),
                                       day ? QStringLiteral("#64748b") : QStringLiteral("#94a3b8")));

@@ -35,6 +35,8 @@ class EditorView final : public QObject {
 
     void undo();
     void redo();
+    // Comments out the selected lines or the cursor's line, or uncomments them (Ctrl+/).
+    void toggle_comment();
     void clear_all();
     void select_all();
     void copy_all();

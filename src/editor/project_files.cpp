@@ -299,6 +299,8 @@ void ProjectFiles::new_file() {
     call(reset_operation_timer);
     m_workbench.current_file.clear();
     replace_editor_text(QString());
+    // Loading a text raises no change notice, so the steps passed for the old one are cleared here.
+    call(reset_workflow_progress);
     QPlainTextEdit* console = m_window.views().output_area;
     console_clear(console);
     console_write(console, QStringLiteral("New file started.\n"));
@@ -328,6 +330,7 @@ bool ProjectFiles::open_path(const QString& path) {
     replace_editor_text(text);
     m_workbench.current_file = path;
     m_workbench.project_dirty = false;
+    call(reset_workflow_progress);
     add_to_recent(path);
     console_write(m_window.views().output_area, QStringLiteral("Opened: %1\n").arg(path));
     update_header();
@@ -380,6 +383,7 @@ bool ProjectFiles::save_to(const QString& path, const QString& console_line) {
     add_to_recent(path);
     backup_project(path);
     mark_saved();
+    Q_EMIT project_written(path);
     return true;
 }
 
@@ -449,6 +453,7 @@ void ProjectFiles::rename_project() {
     update_header();
     console_write(m_window.views().output_area,
                   QStringLiteral("Project renamed:\n%1\n-> %2\n").arg(old_path, new_path));
+    Q_EMIT project_written(new_path);
 }
 
 void ProjectFiles::load_recent_files() {

@@ -65,6 +65,8 @@ class ProjectFiles final : public QObject {
   Q_SIGNALS:
     // After any change of the project file or of whether it holds unsaved changes.
     void project_state_changed(const QString& project, bool unsaved);
+    // After the project file was written by Save, Save As or Rename.
+    void project_written(const QString& project);
 
   private:
     QString editor_text() const;

@@ -24,7 +24,7 @@ constexpr int console_raised_minimum_height = 190;
 BackgroundOperations::BackgroundOperations(Workbench& workbench, MainWindow& window, ThemeController& themes,
                                            OperationTimer& timer)
     : m_workbench(workbench), m_window(window), m_themes(themes), m_timer(timer),
-      m_imports(workbench.python, &window), m_notice(&window) {
+      m_imports(workbench.python, &window), m_notice(&window, workbench.host.os_family) {
     m_back_to_normal.setSingleShot(true);
     m_back_to_normal.setInterval(5000);
     QObject::connect(&m_back_to_normal, &QTimer::timeout, [this] {
@@ -90,8 +90,8 @@ void BackgroundOperations::record_operation_history(const QString& kind, bool su
 }
 
 int BackgroundOperations::previous_build_estimate(const QString& kind) const {
-    return ::previous_build_estimate(m_workbench.build_history, history_project_key(m_workbench.current_file),
-                                     kind);
+    return recorded_build_seconds(m_workbench.build_history, history_project_key(m_workbench.current_file),
+                                  kind);
 }
 
 int BackgroundOperations::estimate_with_imports(const QString& code, const QStringList& imports,

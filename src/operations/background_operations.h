@@ -29,6 +29,7 @@ class BackgroundOperations final {
     // Seconds since the current (or last) operation started; 0 before the first.
     double operation_elapsed_seconds() const;
     void record_operation_history(const QString& kind, bool success, double elapsed_seconds);
+    // The project's recorded build time for the kind on this machine; 0 before its first build.
     int previous_build_estimate(const QString& kind) const;
     // "build_exe", or any other kind as the installer.
     int estimate_project_seconds(const QString& kind);

@@ -1,5 +1,6 @@
 #include "operations/build_notice.h"
 
+#include "app/platform_wording.h"
 #include "ui/themes.h"
 #include "ui/widget_factory.h"
 
@@ -72,8 +73,8 @@ class NoticeWindow final : public QWidget {
 
 } // namespace
 
-BuildNoticeHost::BuildNoticeHost(QWidget* main_window)
-    : m_main_window(main_window), m_next_step(std::make_unique<QTimer>()) {
+BuildNoticeHost::BuildNoticeHost(QWidget* main_window, OsFamily os)
+    : m_main_window(main_window), m_os(os), m_next_step(std::make_unique<QTimer>()) {
     m_next_step->setSingleShot(true);
     QObject::connect(m_next_step.get(), &QTimer::timeout, m_next_step.get(), [this] { countdown_step(); });
 }
@@ -107,7 +108,7 @@ void BuildNoticeHost::show_build_notice(const QString& kind, int seconds, const 
     layout->setSpacing(0);
 
     auto* heading =
-        new QLabel(kind == QLatin1String("build_exe") ? QStringLiteral("Large EXE Build in Progress")
+        new QLabel(kind == QLatin1String("build_exe") ? worded(wording::build_notice_heading, m_os)
                                                       : QStringLiteral("Installer Build in Progress"),
                    window);
     heading->setObjectName(QStringLiteral("build_notice_heading"));

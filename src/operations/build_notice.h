@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os_family.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -12,7 +14,8 @@ class QWidget;
 // Owns at most one large-build notice over the main window.
 class BuildNoticeHost final {
   public:
-    explicit BuildNoticeHost(QWidget* main_window);
+    // `os` names the program a build makes.
+    BuildNoticeHost(QWidget* main_window, OsFamily os);
     ~BuildNoticeHost(); // closes an open notice
     BuildNoticeHost(const BuildNoticeHost&) = delete;
     BuildNoticeHost& operator=(const BuildNoticeHost&) = delete;
@@ -27,6 +30,7 @@ class BuildNoticeHost final {
     void countdown_step();
 
     QPointer<QWidget> m_main_window;
+    OsFamily m_os;
     QPointer<QWidget> m_notice;
     QPointer<QLabel> m_countdown;
     std::unique_ptr<QTimer> m_next_step;

@@ -138,6 +138,17 @@ QString detect_created_files_folder(const QString& folder, const FolderSnapshot&
     return root;
 }
 
+bool files_changed_since(const QString& folder, const FolderSnapshot& before_snapshot, double started_at) {
+    const FolderSnapshot after = snapshot_recent_files(folder);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const auto before = before_snapshot.constFind(it.key());
+        if (before == before_snapshot.cend() || it.value() > *before + changed_time_margin ||
+            it.value() >= started_at - started_at_margin)
+            return true;
+    }
+    return false;
+}
+
 QStringList printed_path_candidates(const QString& output_text) {
     static const QRegularExpression drive_path(QStringLiteral(R"([A-Za-z]:\\[^\r\n]+)"));
     static const QRegularExpression drive_start(QStringLiteral(R"(^[A-Za-z]:\\)"));

@@ -19,6 +19,9 @@ FolderSnapshot snapshot_recent_files(const QString& folder);
 QString detect_created_files_folder(const QString& folder, const FolderSnapshot& before_snapshot,
                                     double started_at);
 
+// Whether any file in folder changed since before_snapshot was taken, by the same rule.
+bool files_changed_since(const QString& folder, const FolderSnapshot& before_snapshot, double started_at);
+
 // The folder named by the existing paths the script printed (their common ancestor when there are
 // several); empty when it printed none.
 QString detect_created_files_from_output(const QString& output_text);

@@ -115,8 +115,16 @@ int calculated_build_seconds(const QString& code, const QStringList& imports, co
     return static_cast<int>(std::min(base + score * 35.0, 1e9));
 }
 
-int estimate_build_seconds(int calculated, int previous) {
-    return previous != 0 ? std::max(previous, calculated) : calculated;
+QString build_duration_kind(const QString& kind) {
+    return kind == QLatin1String("build_exe") ? QStringLiteral("build_details") : kind;
+}
+
+int recorded_build_seconds(const Json& history, const QString& project_key, const QString& kind) {
+    return previous_build_estimate(history, project_key, build_duration_kind(kind));
+}
+
+int estimate_build_seconds(int calculated, int recorded) {
+    return recorded > 0 ? recorded : calculated;
 }
 
 QString format_elapsed(double seconds) {

@@ -30,8 +30,16 @@ int previous_build_estimate(const Json& history, const QString& project_key, con
 // lines / 250 + 0.6 per import + 3 per heavy import.
 int calculated_build_seconds(const QString& code, const QStringList& imports, const QString& kind);
 
-// The larger of the formula and the previous estimate, when there is one.
-int estimate_build_seconds(int calculated, int previous);
+// Where this machine's durations of a kind's builds are recorded: "build_details" for "build_exe",
+// whose own rows also time Zip It Up!; the kind's own rows for any other kind.
+QString build_duration_kind(const QString& kind);
+
+// The previous estimate over those records: the project's recent successful builds of the kind.
+int recorded_build_seconds(const Json& history, const QString& project_key, const QString& kind);
+
+// What this machine's builds of the project took once there is a record of them (`recorded` above
+// 0), else the formula: a script's size and imports foretell a build far less well than its history.
+int estimate_build_seconds(int calculated, int recorded);
 
 // "MM:SS", or "HH:MM:SS" from one hour on; negative values count as 0.
 QString format_elapsed(double seconds);

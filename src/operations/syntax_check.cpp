@@ -1,5 +1,6 @@
 #include "operations/syntax_check.h"
 
+#include "app/platform_wording.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
 #include "editor/editor_view.h"
@@ -74,9 +75,7 @@ bool SyntaxCheck::editor_syntax_ok(bool show_success) {
     }
     m_themes.set_console_state(QStringLiteral("error"));
     console_write(console, build_stopped_report(*error));
-    m_workbench.dialogs.show_error(title, QStringLiteral("The dashboard script has a Python syntax error.\n\n"
-                                                         "Fix the error before building an EXE or "
-                                                         "installer."));
+    m_workbench.dialogs.show_error(title, worded(wording::build_syntax_error, m_workbench.host.os_family));
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "packages/workbench_python.h"
 
+#include "app/platform_wording.h"
 #include "app/ui_settings.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
@@ -20,7 +21,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTextBlock>
 
 #include <limits>
 
@@ -42,11 +45,11 @@ TestProgram::TestProgram(Workbench& workbench, MainWindow& window, ThemeControll
     QObject::connect(&m_output_timer, &QTimer::timeout, &m_window, [this] { show_new_output(); });
 }
 
-QStringList TestProgram::runner_command(const QString& script_path) {
+QStringList TestProgram::runner_command(const QString& script_path,
+                                        const std::optional<QStringList>& python) const {
     // The workbench's environment, so the run sees what pip installed; without any Python 3 to make it
-    // from, or when making it failed (the user has been told), this program runs the script itself.
-    const WorkbenchPython::Ensured python = m_python.ensure_environment();
-    if (python.outcome == WorkbenchPython::Outcome::ready) return python.command + QStringList{script_path};
+    // from, or when making it failed (the console said why), this program runs the script itself.
+    if (python) return *python + QStringList{script_path};
     return script_runner_command(m_workbench.mode, script_path);
 }
 
@@ -86,8 +89,24 @@ void TestProgram::run_script() {
         return;
     }
 
+    // On a first start Tessellar's Python environment may still be being made: the run waits for it
+    // without holding the window, and starts by itself once the making has ended.
+    const bool waits = m_python.when_ready(
+        &m_window, [this, context, script_path](const std::optional<QStringList>& python) {
+            start_run(context, script_path, python);
+        });
+    if (!waits) return;
+    const QString waiting = QStringLiteral("Waiting for Tessellar's Python environment\u2026");
+    console_write(console, QStringLiteral(">>> ") + waiting + QLatin1Char('\n'));
+    m_operations.set_operation_ui(true, QStringLiteral("Running script"));
+    if (QLabel* status = m_window.views().status_bar) status->setText(waiting);
+}
+
+void TestProgram::start_run(const RunContext& context, const QString& script_path,
+                            const std::optional<QStringList>& python) {
+    QPlainTextEdit* console = m_window.views().output_area;
     LiveRunRequest request;
-    request.command = runner_command(script_path);
+    request.command = runner_command(script_path, python);
     request.working_dir = context.run_folder;
     request.environment = script_environment(context.run_folder);
     constexpr qint64 longest_seconds = std::numeric_limits<int>::max() / 1000; // about 24 days
@@ -247,7 +266,6 @@ void TestProgram::run_finished(const RunContext& context, const LiveRunResult& r
 }
 
 void TestProgram::run_completed(const RunContext& context, const LiveRunResult& result) {
-    QPlainTextEdit* console = m_window.views().output_area;
     if (!result.standard_error.isEmpty())
         m_workbench.log.log_event(QStringLiteral("Run Script stderr"), result.standard_error);
     // Output that fitted whole is set out as output, then errors; a longer one, or one answered with
@@ -258,24 +276,61 @@ void TestProgram::run_completed(const RunContext& context, const LiveRunResult& 
                                 result.standard_error);
     const QString combined = result.standard_output + QLatin1Char('\n') + result.standard_error;
     QString folder = detect_created_files_from_output(result.path_lines.join(QLatin1Char('\n')));
-    if (folder.isEmpty())
-        folder = detect_created_files_folder(context.run_folder, context.before_snapshot, context.started_at);
+    bool wrote_files = !folder.isEmpty();
+    if (folder.isEmpty()) {
+        wrote_files = files_changed_since(context.run_folder, context.before_snapshot, context.started_at);
+        folder =
+            wrote_files
+                ? detect_created_files_folder(context.run_folder, context.before_snapshot, context.started_at)
+                : QDir::cleanPath(QDir(QDir::fromNativeSeparators(context.run_folder)).absolutePath());
+    }
     m_workbench.last_created_files_folder = folder;
-    console_write(
-        console,
-        QStringLiteral("\nCreated/updated files folder:\n%1\n").arg(QDir::toNativeSeparators(folder)));
-    console_write(console, QStringLiteral("\n>>> Finished running.\n"));
+    write_run_trailer(folder, wrote_files, result.exit_code);
     if (result.exit_code != 0) {
-        const QString stderr_text = result.standard_error.trimmed();
-        const QString message =
-            stderr_text.isEmpty() ? QStringLiteral("Script returned a non-zero exit code") : stderr_text;
         if (set_runtime_error_context)
-            set_runtime_error_context(QStringLiteral("Runtime Error"), message, context.code, combined);
+            set_runtime_error_context(QStringLiteral("Runtime Error"), runtime_error_report(context, result),
+                                      context.code, combined);
         if (show_ai_error_panel) show_ai_error_panel(QStringLiteral("Tessellar detected a runtime error"));
     }
     if (result.exit_code == 0) m_window.views().text_area->set_error_line(0);
     m_operations.finish_background_operation(QStringLiteral("Run finished"), result.exit_code == 0);
     if (result.exit_code == 0 && mark_workflow_step) mark_workflow_step(1);
+}
+
+void TestProgram::write_run_trailer(const QString& folder, bool wrote_files, int exit_code) {
+    QPlainTextEdit* console = m_window.views().output_area;
+    const OsFamily os = m_workbench.host.os_family;
+    QString trailer =
+        worded(wrote_files ? wording::run_trailer_with_files : wording::run_trailer_without_files, os);
+    trailer.replace(QStringLiteral("{folder}"), QDir::toNativeSeparators(folder));
+    trailer.replace(QStringLiteral("{exit}"),
+                    exit_code == 0 ? QString() : QStringLiteral(" (exit code %1)").arg(exit_code));
+    // A one-line trailer starts a line of its own after output that ended mid-line.
+    if (!trailer.startsWith(QLatin1Char('\n')) && !console->document()->lastBlock().text().isEmpty())
+        trailer.prepend(QLatin1Char('\n'));
+    console_write(console, trailer);
+}
+
+RuntimeErrorReport TestProgram::runtime_error_report(const RunContext& context, const LiveRunResult& result) {
+    RuntimeErrorReport report;
+    report.script_folder = context.run_folder;
+    const ScriptTraceback traceback =
+        parse_script_traceback(result.standard_error, temporary_run_script_path());
+    const QString stderr_text = result.standard_error.trimmed();
+    // The exception alone reads best in the panel; the whole traceback stays in the console and the
+    // repair package.
+    if (!traceback.exception.isEmpty())
+        report.message = traceback.exception;
+    else
+        report.message =
+            stderr_text.isEmpty() ? QStringLiteral("Script returned a non-zero exit code") : stderr_text;
+    report.place = script_error_place(traceback, context.code);
+    // The editor keeps soft line breaks inside its lines, where the run script has line ends.
+    QString editor_lines = m_window.views().text_area->document()->toRawText();
+    editor_lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    report.place.line = editor_line_for_script_line(editor_lines, report.place.line);
+    report.failed_import = {traceback.module, traceback.imported_name, traceback.module_file};
+    return report;
 }
 
 void TestProgram::open_created_files_folder() {

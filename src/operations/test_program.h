@@ -2,6 +2,8 @@
 
 #include "operations/created_files.h"
 #include "operations/live_console.h"
+#include "operations/script_traceback.h"
+#include "packages/missing_module.h"
 #include "platform/live_process.h"
 #include "platform/python_runtime.h"
 
@@ -10,6 +12,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+// A run that ended with a non-zero exit code, as its error output tells it.
+struct RuntimeErrorReport {
+    QString message;            // the exception Python printed, else the whole error text, else a fixed text
+    ScriptErrorPlace place;     // the editor line of the innermost frame in the script; 0 when none
+    FailedImport failed_import; // an import that failed; its module is empty otherwise
+    QString script_folder;      // the folder the script ran in, where its own modules lie
+};
 
 class BackgroundOperations;
 class MainWindow;
@@ -42,7 +53,7 @@ class TestProgram final {
     // Hooks filled by the parts that own them.
     std::function<void(const QString& kind, const PythonSyntaxError& error, const QString& code)>
         set_syntax_error_context;
-    std::function<void(const QString& kind, const QString& message, const QString& code,
+    std::function<void(const QString& kind, const RuntimeErrorReport& report, const QString& code,
                        const QString& output)>
         set_runtime_error_context;
     std::function<void(const QString& title)> show_ai_error_panel; // empty title: the panel's default
@@ -63,7 +74,13 @@ class TestProgram final {
     void set_input_enabled(bool enabled);
     void run_finished(const RunContext& context, const LiveRunResult& result);
     void run_completed(const RunContext& context, const LiveRunResult& result);
-    QStringList runner_command(const QString& script_path);
+    void write_run_trailer(const QString& folder, bool wrote_files, int exit_code);
+    RuntimeErrorReport runtime_error_report(const RunContext& context, const LiveRunResult& result);
+    // Starts the child once Tessellar's Python environment is settled: `python` runs the script, or, when
+    // absent, this program does.
+    void start_run(const RunContext& context, const QString& script_path,
+                   const std::optional<QStringList>& python);
+    QStringList runner_command(const QString& script_path, const std::optional<QStringList>& python) const;
     qint64 run_timeout_seconds() const;
 
     Workbench& m_workbench;

@@ -1,13 +1,37 @@
 #include "packages/dependency_tools.h"
 
+#include "app/app_identity.h"
 #include "app/ui_settings.h"
 #include "app/workbench.h"
 #include "editor/editor_text.h"
 #include "packages/workbench_python.h"
+#include "platform/http_fetch.h"
+#include "platform/worker.h"
 #include "ui/busy_indicator.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// A package source that has not answered by then is taken as unreachable.
+constexpr int PACKAGE_LOOKUP_TIMEOUT_SECONDS = 10;
+
+PackageLookup look_up_project(const ProjectLocation& location) {
+    if (location.local)
+        return QFileInfo(location.address).isDir() ? PackageLookup::found : PackageLookup::not_found;
+    // Only the status counts: no page body is read.
+    const HttpResponse response =
+        http_get(location.address, (APP_NAME + QLatin1Char('/') + APP_VERSION).toUtf8(),
+                 PACKAGE_LOOKUP_TIMEOUT_SECONDS, 0);
+    if (response.ok) return PackageLookup::found;
+    return response.status == 404 || response.status == 410 ? PackageLookup::not_found
+                                                            : PackageLookup::unreachable;
+}
+
+} // namespace
 
 DependencyTools::DependencyTools(Workbench& workbench, MainWindow& window, ThemeController& themes,
                                  WorkbenchPython& python)
@@ -48,7 +72,7 @@ bool DependencyTools::install_missing_dependencies(const QStringList& also) {
     return install_packages_with_permission(analyze_dependencies() + also);
 }
 
-bool DependencyTools::install_packages_with_permission(const QStringList& packages) {
+bool DependencyTools::install_packages_with_permission(const QStringList& packages, bool box_on_success) {
     Dialogs& dialogs = m_workbench.dialogs;
     const QStringList names = sorted_unique(packages);
     if (names.isEmpty()) {
@@ -92,12 +116,31 @@ bool DependencyTools::install_packages_with_permission(const QStringList& packag
     const bool succeeded = result.exit_code == 0;
     if (succeeded) {
         m_themes.set_console_state(QStringLiteral("success"));
-        dialogs.show_information(QLatin1String(REQUIRED_COMPONENTS_TITLE),
-                                 QLatin1String(INSTALL_SUCCEEDED_TEXT));
+        if (box_on_success) {
+            dialogs.show_information(QLatin1String(REQUIRED_COMPONENTS_TITLE),
+                                     QLatin1String(INSTALL_SUCCEEDED_TEXT));
+        } else {
+            console_write(console, QLatin1String(INSTALL_SUCCEEDED_TEXT) + QLatin1Char('\n'));
+        }
     } else {
         m_themes.set_console_state(QStringLiteral("error"));
         dialogs.show_error(QLatin1String(REQUIRED_COMPONENTS_TITLE), QLatin1String(INSTALL_FAILED_TEXT));
     }
     if (refresh_build_button_states) refresh_build_button_states();
     return succeeded;
+}
+
+void DependencyTools::advise_on_failed_import(const FailedImport& failed, const QString& script_folder,
+                                              std::function<void(const MissingModuleAdvice&)> done) {
+    const MissingModuleAdvice advice = ::advise_on_failed_import(
+        failed, script_folder, standard_library_modules(m_workbench.python.standard_library_module_names()));
+    done(advice); // the answer, or "looking" while the package source is asked
+    if (advice.kind != MissingModuleAdvice::Kind::look_up) return;
+    const QString source = setting_text(m_workbench.ui_settings, "package_index_url");
+    const ProjectLocation location = project_location(source, advice.package);
+    run_in_worker<PackageLookup>(
+        &m_window, [location] { return look_up_project(location); },
+        [advice, source, done = std::move(done)](PackageLookup answer) {
+            done(advice_after_lookup(advice, answer, source));
+        });
 }

@@ -61,9 +61,10 @@ bool answers_version(const DiscoveryContext& context, const QStringList& command
 DiscoveryContext workbench_discovery_context(const Workbench& workbench) {
     DiscoveryContext context{workbench.mode, workbench.host.os_family, workbench.host.environment,
                              run_child_process, QString()};
-    const QString interpreter = environment_interpreter(python_environment_dir(workbench.paths.app_data_dir),
-                                                        workbench.host.os_family);
-    if (QFileInfo(interpreter).isFile()) context.environment_interpreter = interpreter;
+    const QString dir = python_environment_dir(workbench.paths.app_data_dir);
+    // An environment still being made is not one yet: until then the base interpreter answers.
+    if (environment_made(dir, workbench.host.os_family))
+        context.environment_interpreter = environment_interpreter(dir, workbench.host.os_family);
     return context;
 }
 
@@ -79,6 +80,12 @@ QStringList interpreter_command_for(const QString& interpreter_path) {
         name.compare(QLatin1String("py.exe"), Qt::CaseInsensitive) == 0)
         command.append(QStringLiteral("-3"));
     return command;
+}
+
+bool any_interpreter_candidate(const DiscoveryContext& context) {
+    const QStringList candidates = candidates_for(context);
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [](const QString& candidate) { return !candidate.isEmpty(); });
 }
 
 std::optional<QStringList> find_python_interpreter(const DiscoveryContext& context) {

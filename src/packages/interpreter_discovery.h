@@ -34,6 +34,9 @@ bool is_environment_command(const DiscoveryContext& context, const QStringList& 
 // The interpreter's path, followed by "-3" when its file name is "py" or "py.exe" in any case.
 QStringList interpreter_command_for(const QString& interpreter_path);
 
+// Whether discovery has any candidate to ask: a search of PATH and the files, no child process.
+bool any_interpreter_candidate(const DiscoveryContext& context);
+
 // The first candidate interpreter that answers "--version" with exit status 0 within 10 s, as its
 // interpreter command; absent when none does.
 std::optional<QStringList> find_python_interpreter(const DiscoveryContext& context);

@@ -1,6 +1,7 @@
 #include "packages/python_environment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -52,6 +53,11 @@ QString environment_interpreter(const QString& environment_dir, OsFamily os) {
                                    : QDir(environment_dir).filePath(QStringLiteral("bin/python"));
 }
 
+bool environment_made(const QString& environment_dir, OsFamily os) {
+    return QFileInfo(environment_interpreter(environment_dir, os)).isFile() &&
+           !QFileInfo::exists(QDir(environment_dir).filePath(QLatin1String(ENVIRONMENT_BEING_MADE_MARKER)));
+}
+
 bool environment_answers(const QString& environment_dir, const DiscoveryContext& context) {
     const QString interpreter = environment_interpreter(environment_dir, context.os_family);
     if (!QFileInfo(interpreter).isFile()) return false;
@@ -67,6 +73,12 @@ EnvironmentOutcome create_python_environment(const QStringList& base_command, co
                                              const DiscoveryContext& context) {
     // Whatever stands there is replaced: venv would otherwise build on a broken environment's remains.
     QDir(environment_dir).removeRecursively();
+    // Marked until it answers, so that a making cut short (the program closed, the machine went down)
+    // is never taken for an environment; venv builds into the folder that holds the mark.
+    const QString marker = QDir(environment_dir).filePath(QLatin1String(ENVIRONMENT_BEING_MADE_MARKER));
+    QFile mark(marker);
+    const bool marked = QDir().mkpath(environment_dir) && mark.open(QIODevice::WriteOnly);
+    mark.close();
     ChildProcessRequest request;
     request.program = base_command.first();
     request.arguments = base_command.mid(1);
@@ -105,6 +117,12 @@ EnvironmentOutcome create_python_environment(const QStringList& base_command, co
                 .arg(base,
                      QDir::toNativeSeparators(environment_interpreter(environment_dir, context.os_family))),
             QStringLiteral("Install or repair Python 3, then try again."));
+    if (marked && !QFile::remove(marker))
+        return failed(environment_dir,
+                      QStringLiteral("Tessellar created its Python environment, but could not finish it: %1")
+                          .arg(QDir::toNativeSeparators(marker)),
+                      QStringLiteral("Check that the folder %1 can be written, then try again.")
+                          .arg(QDir::toNativeSeparators(environment_dir)));
     return {true, {}, {}};
 }
 

@@ -19,6 +19,14 @@ QString python_environment_dir(const QString& app_data_dir);
 // The environment's own interpreter: Scripts\python.exe on Windows, bin/python elsewhere.
 QString environment_interpreter(const QString& environment_dir, OsFamily os);
 
+// Lies in the environment's folder while the environment is being made: a folder holding it is an
+// unfinished environment (its making was cut short, or is still going on), never one to use.
+inline constexpr const char* ENVIRONMENT_BEING_MADE_MARKER = ".tessellar_being_made";
+
+// Whether the environment was made to its end: its interpreter is there and no making is unfinished.
+// Nothing is run.
+bool environment_made(const QString& environment_dir, OsFamily os);
+
 // Whether the environment's interpreter exists and answers "--version".
 bool environment_answers(const QString& environment_dir, const DiscoveryContext& context);
 
@@ -29,7 +37,8 @@ struct EnvironmentOutcome {
 };
 
 // Runs `base_command` -m venv --system-site-packages on `environment_dir`, replacing whatever is
-// there. A failed creation leaves no folder behind.
+// there. The folder carries the being-made marker until the environment answers. A failed creation
+// leaves no folder behind.
 EnvironmentOutcome create_python_environment(const QStringList& base_command, const QString& environment_dir,
                                              const DiscoveryContext& context);
 

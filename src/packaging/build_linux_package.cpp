@@ -19,9 +19,12 @@
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 namespace {
 
@@ -129,15 +132,32 @@ QString BuildLinuxPackage::build_linux_package() {
     m_timer.start_build_timer(label);
     m_operations.set_operation_ui(true, label);
 
+    // Each step reaches the window as it begins, ahead of the completion posted after the last one.
+    const QPointer<QObject> window(&m_window);
+    const LinuxPackageProgress progress = [this, window](const QString& text, bool step) {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application) return;
+        QMetaObject::invokeMethod(
+            application,
+            [this, window, text, step] {
+                if (window) show_progress(text, step);
+            },
+            Qt::QueuedConnection);
+    };
     run_in_worker<LinuxPackageResult>(
-        &m_window, [job] { return make_linux_package(job); },
+        &m_window, [job, progress] { return make_linux_package(job, progress); },
         [this](const LinuxPackageResult& result) { package_finished(result); });
     return job.output_folder;
 }
 
+void BuildLinuxPackage::show_progress(const QString& text, bool step) {
+    if (step && m_workbench.operation_running && m_window.views().status_bar)
+        m_window.views().status_bar->setText(QStringLiteral("Building Linux package: ") + text.trimmed());
+    console_write(m_window.views().output_area, text);
+}
+
 void BuildLinuxPackage::package_finished(const LinuxPackageResult& result) {
     QPlainTextEdit* console = m_window.views().output_area;
-    console_write(console, result.steps);
     switch (result.outcome) {
     case ChildOutcome::ok:
         break;

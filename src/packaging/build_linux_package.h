@@ -26,6 +26,8 @@ class BuildLinuxPackage final {
     QString build_linux_package();
 
   private:
+    // A step's console text, and its name in the status line, while the package is being built.
+    void show_progress(const QString& text, bool step);
     void package_finished(const LinuxPackageResult& result);
 
     Workbench& m_workbench;

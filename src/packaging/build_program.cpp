@@ -1,5 +1,6 @@
 #include "packaging/build_program.h"
 
+#include "app/platform_wording.h"
 #include "app/project_names.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
@@ -48,7 +49,7 @@ QString BuildProgram::current_build_folder() const {
 
 bool BuildProgram::ensure_script_saved_for_build() {
     if (editor_plain_text(m_window.views().text_area).trimmed().isEmpty()) {
-        m_workbench.dialogs.show_warning(QStringLiteral("Build EXE"),
+        m_workbench.dialogs.show_warning(worded(wording::build_title, m_workbench.host.os_family),
                                          QStringLiteral("There is no dashboard script to build."));
         return false;
     }
@@ -80,10 +81,8 @@ bool BuildProgram::missing_packages_resolved() {
 
 void BuildProgram::build_exe(std::optional<bool> windowed) {
     if (!m_workbench.workflow_test_passed) {
-        m_workbench.dialogs.show_information(
-            QStringLiteral("Complete Step 1 First"),
-            QStringLiteral("Please complete Step 1 \u2014 Test Program successfully "
-                           "before building the Windows program."));
+        m_workbench.dialogs.show_information(QStringLiteral("Complete Step 1 First"),
+                                             worded(wording::build_step_1_first, m_workbench.host.os_family));
         return;
     }
     if (m_operations.refuse_while_running()) return;
@@ -163,12 +162,13 @@ void BuildProgram::build_exe(std::optional<bool> windowed) {
     context.windowed = *windowed;
 
     console_clear(console);
-    console_write(console, QStringLiteral("--- Build EXE ---\n"));
+    const OsFamily os = m_workbench.host.os_family;
+    console_write(console, QStringLiteral("--- %1 ---\n").arg(worded(wording::build_title, os)));
     console_write(console, QStringLiteral("Target script:\n%1\n\nCommand:\n%2\n\n")
                                .arg(project_file, command.join(QLatin1Char(' '))));
     if (options) console_write(console, describe_build_options(*options) + QLatin1Char('\n'));
-    m_timer.start_build_timer(QStringLiteral("Building EXE"));
-    m_operations.set_operation_ui(true, QStringLiteral("Building EXE"));
+    m_timer.start_build_timer(worded(wording::build_operation, os));
+    m_operations.set_operation_ui(true, worded(wording::build_operation, os));
     m_operations.show_build_notice(QStringLiteral("build_exe"),
                                    m_operations.estimate_project_seconds(QStringLiteral("build_exe")));
 
@@ -197,25 +197,25 @@ bool BuildProgram::options_usable(const BuildOptions& options, const QString& sc
 
 void BuildProgram::build_finished(const BuildContext& context, const ChildProcessResult& result) {
     QPlainTextEdit* console = m_window.views().output_area;
+    const QString title = worded(wording::build_title, m_workbench.host.os_family);
     switch (result.outcome) {
     case ChildOutcome::ok:
         build_completed(context, result);
         return;
     case ChildOutcome::timeout:
         m_workbench.log.log_exception(
-            QStringLiteral("Build EXE timed out"),
+            title + QStringLiteral(" timed out"),
             OperationFailure(QStringLiteral("TimeoutExpired"), result.error_message));
         console_write(console, QStringLiteral("\n[Build timed out after 10 minutes]\n"));
         m_operations.finish_background_operation(QStringLiteral("Build timed out"), false);
-        m_workbench.dialogs.show_error(QStringLiteral("Build EXE"),
-                                       QStringLiteral("Build timed out after 10 minutes."));
+        m_workbench.dialogs.show_error(title, QStringLiteral("Build timed out after 10 minutes."));
         return;
     case ChildOutcome::error:
-        m_workbench.log.log_exception(QStringLiteral("Build EXE failed"),
+        m_workbench.log.log_exception(title + QStringLiteral(" failed"),
                                       OperationFailure(QStringLiteral("OSError"), result.error_message));
         console_write(console, QStringLiteral("\n[Build failed]\n%1\n").arg(result.error_message));
         m_operations.finish_background_operation(QStringLiteral("Build failed"), false);
-        m_workbench.dialogs.show_error(QStringLiteral("Build EXE"),
+        m_workbench.dialogs.show_error(title,
                                        QStringLiteral("Build failed:\n\n%1").arg(result.error_message));
         return;
     }
@@ -225,7 +225,9 @@ void BuildProgram::build_completed(const BuildContext& context, const ChildProce
     QPlainTextEdit* console = m_window.views().output_area;
     if (!result.standard_output.isEmpty()) console_write(console, result.standard_output);
     if (!result.standard_error.isEmpty()) {
-        m_workbench.log.log_event(QStringLiteral("Build EXE messages"), result.standard_error);
+        m_workbench.log.log_event(worded(wording::build_title, m_workbench.host.os_family) +
+                                      QStringLiteral(" messages"),
+                                  result.standard_error);
         console_write(console,
                       QStringLiteral("\n--- Build messages / warnings ---\n") + result.standard_error);
     }
@@ -233,8 +235,9 @@ void BuildProgram::build_completed(const BuildContext& context, const ChildProce
     const BuildValidation validation = validate_built_program(
         context.build_folder, context.dist, context.name, result.exit_code, m_workbench.host.os_family);
     if (validation.passed) {
-        console_write(console, QStringLiteral("\n--- Build complete and validated ---\nEXE created:\n%1\n")
-                                   .arg(native(validation.exe_path)));
+        console_write(console, QStringLiteral("\n--- Build complete and validated ---\n%1\n%2\n")
+                                   .arg(worded(wording::build_created_line, m_workbench.host.os_family),
+                                        native(validation.exe_path)));
         console_write(console, validation_check_lines(validation));
         record_detailed_build_history(true, elapsed, validation);
         record_source_digest(context);

@@ -106,6 +106,14 @@ EnvironmentReport BuildReadiness::collect_environment_report(const QString& kind
         interrupted_report(kind));
 }
 
+void BuildReadiness::collect_environment_report_later(const QString& kind, QObject* context,
+                                                      std::function<void(const EnvironmentReport&)> done) {
+    const EnvironmentContext prepared = prepared_context(missing_packages);
+    run_in_worker<EnvironmentReport>(
+        context, [prepared, kind] { return ::collect_environment_report(prepared, kind); },
+        [done = std::move(done)](EnvironmentReport report) { done(report); });
+}
+
 std::function<bool()> BuildReadiness::requirements_probe(const QString& kind,
                                                          const std::function<QStringList()>& missing) const {
     const EnvironmentContext context = prepared_context(missing);
@@ -196,7 +204,10 @@ ReadinessAnswer BuildReadiness::show_build_readiness(const QString& kind, bool r
     buttons->addSpacing(BUTTON_GAP);
     QPushButton* install_button = add_button(buttons, QStringLiteral("Install Missing Packages"), &window);
     buttons->addSpacing(BUTTON_GAP);
-    QPushButton* website_button = add_button(buttons, QStringLiteral("Open Inno Setup Website"), &window);
+    // Inno Setup builds Windows installers only; elsewhere the button would lead nowhere useful.
+    QPushButton* website_button = nullptr;
+    if (m_workbench.host.os_family == OsFamily::windows)
+        website_button = add_button(buttons, QStringLiteral("Open Inno Setup Website"), &window);
     buttons->addStretch(1);
     QPushButton* continue_button = nullptr;
     if (!failed)
@@ -215,8 +226,9 @@ ReadinessAnswer BuildReadiness::show_build_readiness(const QString& kind, bool r
                                          ? QStringList{QLatin1String(PYINSTALLER_PACKAGE)}
                                          : QStringList());
     });
-    QObject::connect(website_button, &QPushButton::clicked, &window,
-                     [this] { m_workbench.shell.open_url(INNO_SETUP_INFO_URL); });
+    if (website_button)
+        QObject::connect(website_button, &QPushButton::clicked, &window,
+                         [this] { m_workbench.shell.open_url(INNO_SETUP_INFO_URL); });
     if (continue_button) {
         QObject::connect(continue_button, &QPushButton::clicked, &window, [&answer, &window] {
             answer = true;

@@ -10,6 +10,7 @@
 #include <optional>
 
 class MainWindow;
+class QObject;
 class ProjectFiles;
 class ThemeController;
 class Workbench;
@@ -34,6 +35,10 @@ class BuildReadiness final {
     // Probes the tools behind a modal busy indicator, so the window keeps painting, and returns
     // the fresh report.
     EnvironmentReport collect_environment_report(const QString& kind = QStringLiteral("general"));
+    // The same on a worker with no busy box, for a window that shows its own "Checking": `done` gets the
+    // report on this thread, unless `context` is gone by then.
+    void collect_environment_report_later(const QString& kind, QObject* context,
+                                          std::function<void(const EnvironmentReport&)> done);
     // The toolchain probes over the workbench's PATH, run the same way behind the busy box.
     std::optional<QStringList> find_pyinstaller_command();
     PyInstallerStatus pyinstaller_available();

@@ -198,6 +198,7 @@ EnvironmentReport collect_environment_report(const EnvironmentContext& context, 
     const bool builds = kind == QLatin1String("build_exe") || kind == QLatin1String("build_installer") ||
                         kind == QLatin1String("build_linux_package");
     const std::optional<QStringList> interpreter = find_python_interpreter(context.discovery);
+    report.in_workbench_environment = interpreter && is_environment_command(context.discovery, *interpreter);
     report.checks.append(python_check(context.discovery, interpreter));
     report.checks.append(pip_check(context.discovery, interpreter));
     if (builds) report.checks.append(pyinstaller_check(context.discovery, interpreter));
@@ -228,6 +229,36 @@ QString environment_report_text(const EnvironmentReport& report) {
             lines.append(QStringLiteral("    Suggested fix: ") + check.fix);
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString welcome_report_text(const EnvironmentReport& report) {
+    const QString note = QStringLiteral("note");
+    const bool pyinstaller_offered = report.pyinstaller_installable();
+    EnvironmentReport worded = report;
+    for (CheckRecord& check : worded.checks) {
+        if (check.name == QLatin1String("Project saved") && check.status == fail &&
+            report.current_file.isEmpty()) {
+            check = {
+                check.name, note, QStringLiteral("Not yet saved. Save your script before you build it."), {}};
+        } else if (check.name == QLatin1String("Required Python packages") && check.status == warning &&
+                   report.current_file.isEmpty()) {
+            check = {check.name, note, QStringLiteral("Checked once a script is saved or opened."), {}};
+        } else if (check.name == QLatin1String("PyInstaller") && check.status == pass &&
+                   report.in_workbench_environment) {
+            check.detail =
+                QStringLiteral("PyInstaller %1 is in Tessellar's Python environment.").arg(check.detail);
+        } else if (check.name == QLatin1String("PyInstaller") && pyinstaller_offered) {
+            check = {check.name,
+                     note,
+                     (report.in_workbench_environment
+                          ? QStringLiteral("Not yet in Tessellar's Python environment. ")
+                          : QStringLiteral("Not yet installed. ")) +
+                         QStringLiteral("Build Program needs it: press \"Install PyInstaller\" to install it "
+                                        "(Tessellar asks first)."),
+                     {}};
+        }
+    }
+    return environment_report_text(worded);
 }
 
 QString environment_report_file_name(const QDateTime& when) {

@@ -29,6 +29,7 @@ struct EnvironmentReport {
     QString operating_system;
     QString current_file; // empty for an unsaved project
     QList<CheckRecord> checks;
+    bool in_workbench_environment = false; // the checks ran the Python of the workbench's own environment
 
     bool has_failed_check() const;
     // A working Python and pip without PyInstaller: pip can install it there.
@@ -68,6 +69,12 @@ EnvironmentReport collect_environment_report(const EnvironmentContext& context,
 
 // The report as text: LF line ends, one after the last line.
 QString environment_report_text(const EnvironmentReport& report);
+
+// The report as the welcome window words it for someone who has just installed the workbench: an unsaved
+// project and a PyInstaller that can still be installed are notes of what comes next, never failures;
+// PyInstaller's line says whether it is in the workbench's environment. The readiness gate and the Build
+// Readiness window keep the report's own verdicts.
+QString welcome_report_text(const EnvironmentReport& report);
 
 // "Tessellar_Environment_Report_{yyyyMMdd_HHmmss}.txt"
 QString environment_report_file_name(const QDateTime& when);

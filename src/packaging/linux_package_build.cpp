@@ -23,6 +23,23 @@ constexpr QFileDevice::Permissions deb_file_mode =
 constexpr QFileDevice::Permissions deb_program_mode =
     deb_file_mode | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
+// The steps as they happen: kept for the result and told to the progress at once.
+class DebSteps final {
+  public:
+    DebSteps(QString& record, const LinuxPackageProgress& progress)
+        : m_record(record), m_progress(progress) {}
+    void begin(const QString& step) { tell(step + QLatin1Char('\n'), true); }
+    void note(const QString& text) { tell(text, false); }
+
+  private:
+    void tell(const QString& text, bool step) {
+        m_record += text;
+        if (m_progress) m_progress(text, step);
+    }
+    QString& m_record;
+    const LinuxPackageProgress& m_progress;
+};
+
 [[noreturn]] void deb_fail(const QString& what, const QString& path) {
     throw os_failure(what, QDir::toNativeSeparators(path));
 }
@@ -95,31 +112,34 @@ QString deb_tool(const QString& name, const QProcessEnvironment& environment) {
     return find_executable_on_path(name, environment, OsFamily::linux_other);
 }
 
-QString deb_architecture(const LinuxPackageJob& job, QString& steps) {
+QString deb_architecture(const LinuxPackageJob& job, DebSteps& steps) {
     const QString dpkg = deb_tool(QStringLiteral("dpkg"), job.environment);
     if (!dpkg.isEmpty()) {
         const ChildProcessResult asked = deb_run(dpkg, {QStringLiteral("--print-architecture")}, {},
                                                  job.environment, deb_probe_timeout_ms);
         const QString answer = asked.standard_output.trimmed();
         if (asked.outcome == ChildOutcome::ok && asked.exit_code == 0 && !answer.isEmpty()) {
-            steps += QStringLiteral("Architecture: %1\n").arg(answer);
+            steps.note(QStringLiteral("Architecture: %1\n").arg(answer));
             return answer;
         }
     }
     const QString guessed = build_machine_architecture();
-    steps += QStringLiteral("Architecture: %1 (dpkg gave none; taken from this machine)\n").arg(guessed);
+    steps.note(QStringLiteral("Architecture: %1 (dpkg gave none; taken from this machine)\n").arg(guessed));
     return guessed;
 }
 
 // The libraries the program's ELF files need that it does not carry itself, as dpkg-shlibdeps
-// names their packages; the C library alone when it cannot tell.
-QString deb_depends(const QString& work, const QString& root, const LinuxPackageJob& job, QString& steps) {
+// names their packages; the C library alone when it cannot tell. The package's DEBIAN folder must
+// exist by now: by it dpkg-shlibdeps knows the tree as the package's own and finds the libraries the
+// program carries there, in its folders as installed (-l/opt/...), instead of looking up the
+// system's copies of them, which cost a search of dpkg's database each and are no dependency.
+QString deb_depends(const QString& work, const QString& root, const LinuxPackageJob& job, DebSteps& steps) {
     const QString fallback = QStringLiteral("libc6");
     const QString shlibdeps = deb_tool(QStringLiteral("dpkg-shlibdeps"), job.environment);
     if (shlibdeps.isEmpty()) {
-        steps += QStringLiteral("Depends: %1 (dpkg-shlibdeps was not found, so only the C library is "
-                                "named)\n")
-                     .arg(fallback);
+        steps.note(QStringLiteral("Depends: %1 (dpkg-shlibdeps was not found, so only the C library is "
+                                  "named)\n")
+                       .arg(fallback));
         return fallback;
     }
     QStringList private_folders;
@@ -130,31 +150,34 @@ QString deb_depends(const QString& work, const QString& root, const LinuxPackage
         const QString file = files.next();
         if (!deb_is_elf(file)) continue;
         binaries << QDir(work).relativeFilePath(file);
-        const QString folder = QStringLiteral("-l") + QFileInfo(file).absolutePath();
+        const QString folder =
+            QStringLiteral("-l/") + QDir(root).relativeFilePath(QFileInfo(file).absolutePath());
         if (!private_folders.contains(folder)) private_folders << folder;
     }
     if (binaries.isEmpty()) {
-        steps += QStringLiteral("Depends: none (the program holds no compiled files)\n");
+        steps.note(QStringLiteral("Depends: none (the program holds no compiled files)\n"));
         return {};
     }
+    steps.begin(QStringLiteral("Finding library dependencies (dpkg-shlibdeps)\u2026"));
     // dpkg-shlibdeps reads the names of the source and binary package from debian/control.
     deb_write(QDir(work).filePath(QStringLiteral("debian/control")),
               QStringLiteral("Source: %1\n\nPackage: %1\nArchitecture: any\n").arg(job.texts.package),
               deb_file_mode);
     const ChildProcessResult found =
         deb_run(shlibdeps,
-                QStringList{QStringLiteral("-O"), QStringLiteral("--ignore-missing-info")} + private_folders +
-                    binaries,
+                QStringList{QStringLiteral("-O"), QStringLiteral("--ignore-missing-info"),
+                            QStringLiteral("-x") + job.texts.package} +
+                    private_folders + binaries,
                 work, job.environment, deb_shlibdeps_timeout_ms);
     const QString depends = shlibs_depends_value(found.standard_output);
     if (found.outcome == ChildOutcome::ok && found.exit_code == 0 && !depends.isEmpty()) {
-        steps += QStringLiteral("Depends: %1 (from dpkg-shlibdeps)\n").arg(depends);
+        steps.note(QStringLiteral("Depends: %1 (from dpkg-shlibdeps)\n").arg(depends));
         return depends;
     }
     const QString reason = found.outcome == ChildOutcome::ok
                                ? found.standard_error.trimmed().section(QLatin1Char('\n'), -1)
                                : found.error_message;
-    steps += QStringLiteral("Depends: %1 (dpkg-shlibdeps could not tell: %2)\n").arg(fallback, reason);
+    steps.note(QStringLiteral("Depends: %1 (dpkg-shlibdeps could not tell: %2)\n").arg(fallback, reason));
     return fallback;
 }
 
@@ -183,16 +206,17 @@ void deb_write_changelog(const QString& path, const LinuxPackageJob& job) {
 }
 
 // The tree under {work}/debian/{package}, where dpkg-shlibdeps expects a package's files.
-QString deb_lay_out(const QString& work, LinuxPackageJob& job, QString& steps) {
+QString deb_lay_out(const QString& work, LinuxPackageJob& job, DebSteps& steps) {
     LinuxPackageTexts& texts = job.texts;
     const QString root = QDir(work).filePath(QStringLiteral("debian/") + texts.package);
     const QString program_folder = root + QStringLiteral("/opt/") + texts.package;
+    steps.begin(QStringLiteral("Copying the program\u2026"));
     if (job.program_is_folder)
         deb_copy_tree(job.program_path, program_folder);
     else
         deb_copy_file(job.program_path, QDir(program_folder).filePath(texts.executable),
                       QFile::permissions(job.program_path));
-    steps += QStringLiteral("Program copied to /opt/%1\n").arg(texts.package);
+    steps.note(QStringLiteral("Program copied to /opt/%1\n").arg(texts.package));
 
     deb_write(root + QStringLiteral("/usr/bin/") + texts.package, launcher_script_text(texts),
               deb_program_mode);
@@ -208,14 +232,14 @@ QString deb_lay_out(const QString& work, LinuxPackageJob& job, QString& steps) {
     deb_write_changelog(documents + QStringLiteral("/changelog"), job);
     deb_write(root + QStringLiteral("/usr/share/lintian/overrides/") + texts.package,
               lintian_overrides_text(texts), deb_file_mode);
-    steps +=
-        QStringLiteral("Launcher /usr/bin/%1, menu entry, icon and documents written\n").arg(texts.package);
+    steps.note(
+        QStringLiteral("Launcher /usr/bin/%1, menu entry, icon and documents written\n").arg(texts.package));
 
     texts.architecture = deb_architecture(job, steps);
-    texts.depends = deb_depends(work, root, job, steps);
     texts.installed_size_kib = deb_installed_size_kib(root);
-    steps += QStringLiteral("Installed-Size: %1 KiB\n").arg(texts.installed_size_kib);
     deb_make_folder(root + QStringLiteral("/DEBIAN"));
+    texts.depends = deb_depends(work, root, job, steps);
+    steps.note(QStringLiteral("Installed-Size: %1 KiB\n").arg(texts.installed_size_kib));
     deb_write(root + QStringLiteral("/DEBIAN/control"), debian_control_text(texts), deb_file_mode);
     return root;
 }
@@ -229,23 +253,25 @@ QString shlibs_depends_value(const QString& output) {
     return {};
 }
 
-LinuxPackageResult make_linux_package(const LinuxPackageJob& given) {
+LinuxPackageResult make_linux_package(const LinuxPackageJob& given, const LinuxPackageProgress& progress) {
     LinuxPackageResult result;
     LinuxPackageJob job = given;
+    DebSteps steps(result.steps, progress);
     try {
         if (!QDir().mkpath(job.output_folder))
             deb_fail(QStringLiteral("Could not create folder"), job.output_folder);
         QTemporaryDir work(QDir(job.output_folder).filePath(QStringLiteral("staging-XXXXXX")));
         if (!work.isValid()) deb_fail(QStringLiteral("Could not create folder"), work.path());
-        const QString root = deb_lay_out(work.path(), job, result.steps);
+        const QString root = deb_lay_out(work.path(), job, steps);
         const QString package = linux_package_file_path(job.output_folder, job.texts.package,
                                                         job.texts.version, job.texts.architecture);
         const QString partial = package + QStringLiteral(".tmp");
         QFile::remove(partial);
-        const QStringList arguments = {QStringLiteral("--root-owner-group"), QStringLiteral("--build"), root,
-                                       partial};
-        result.steps += QStringLiteral("\nBuilding with dpkg-deb:\n%1 %2\n\n")
-                            .arg(job.dpkg_deb, arguments.join(QLatin1Char(' ')));
+        const QStringList arguments = QStringList{QStringLiteral("--root-owner-group")} +
+                                      LINUX_PACKAGE_COMPRESSION +
+                                      QStringList{QStringLiteral("--build"), root, partial};
+        steps.begin(QStringLiteral("Building the package (dpkg-deb)\u2026"));
+        steps.note(QStringLiteral("%1 %2\n\n").arg(job.dpkg_deb, arguments.join(QLatin1Char(' '))));
         result.build = deb_run(job.dpkg_deb, arguments, {}, job.environment, LINUX_PACKAGE_TIMEOUT_MS);
         result.outcome = result.build.outcome;
         result.error = result.build.error_message;

@@ -5,6 +5,9 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // Everything the worker needs, fixed on the GUI thread before it starts.
 struct LinuxPackageJob {
@@ -22,18 +25,28 @@ struct LinuxPackageJob {
 struct LinuxPackageResult {
     ChildOutcome outcome = ChildOutcome::error; // of dpkg-deb, or error when the tree could not be laid out
     QString package_path;                       // where the package is when dpkg-deb succeeded
-    QString steps;                              // what was done, for the console
+    QString steps;                              // what was done, as the progress told it
     ChildProcessResult build;                   // dpkg-deb's own result
     QString error;                              // why it failed, for outcome error
 };
 
 inline constexpr int LINUX_PACKAGE_TIMEOUT_MS = 600 * 1000;
 
+// The package's compression: xz, as dpkg-deb makes it by default, at its fastest level. dpkg-deb's own
+// level 6 took most of a package's time (10 to 15 s for a 17 MB program, 25 to 35 s for a 39 MB one,
+// against 2 s and 4 s) for a package only 10 to 15 percent smaller.
+inline const QStringList LINUX_PACKAGE_COMPRESSION = {QStringLiteral("-Zxz"), QStringLiteral("-z0")};
+
+// What the worker says as it goes, called on the worker's thread: each piece of console text as soon
+// as it is known. `step` is true for the line naming a step that begins now ("Copying the program…").
+using LinuxPackageProgress = std::function<void(const QString& text, bool step)>;
+
 // Lays the package tree out in a temporary folder inside the output folder, works out the
 // architecture and the libraries the program needs, and runs
 // "dpkg-deb --root-owner-group --build" into a temporary name that replaces the package when
-// complete. Blocking: run it on a worker. Never throws.
-LinuxPackageResult make_linux_package(const LinuxPackageJob& job);
+// complete; `progress`, when given, hears every step as it begins. Blocking: run it on a worker.
+// Never throws.
+LinuxPackageResult make_linux_package(const LinuxPackageJob& job, const LinuxPackageProgress& progress = {});
 
 // The value of "shlibs:Depends=" in dpkg-shlibdeps's output, empty when there is none.
 QString shlibs_depends_value(const QString& output);

@@ -1,5 +1,6 @@
 #include "packaging/portable_zip.h"
 
+#include "app/platform_wording.h"
 #include "app/project_names.h"
 #include "packaging/deflate_piece.h"
 #include "packaging/parallel_deflate.h"
@@ -170,14 +171,14 @@ QString prepare_portable_zip_path(const QString& build_folder, const QString& na
     return path;
 }
 
-QByteArray portable_readme_text(const QString& name) {
+QByteArray portable_readme_text(const QString& name, OsFamily os) {
     const QStringList lines = {
         name + QStringLiteral(" - Portable Package"),
         QString(60, QLatin1Char('=')),
         QString(),
         QStringLiteral("1. Extract the entire ZIP file to a folder."),
         QStringLiteral("2. Open the ") + name + QStringLiteral(" folder if one is shown."),
-        QStringLiteral("3. Double-click ") + name + QStringLiteral(".exe to run the program."),
+        worded(wording::zip_readme_start_line, os).arg(name),
         QString(),
         QStringLiteral("No installation is required. Keep all extracted files together."),
     };
@@ -203,18 +204,14 @@ std::optional<ZipRefusal> portable_zip_refusal(const ZipRequest& request) {
         latest_built_exe_path(request.build_folder, request.name, request.current_file, request.os);
     const QString source = package_source_for(exe, request.name);
     if (source.isEmpty() || !QFileInfo::exists(source) || !is_existing_file(exe))
-        return ZipRefusal{
-            ZipRefusalReason::no_build, ZipRefusalBox::warning, zip_title,
-            QStringLiteral("No completed EXE build was found.\n\nPress Build Program first, wait for "
-                           "it to finish, then press Zip It Up!")};
+        return ZipRefusal{ZipRefusalReason::no_build, ZipRefusalBox::warning, zip_title,
+                          worded(wording::zip_no_build, request.os)};
 
     const auto exe_time = modification_time(exe);
     const auto project_time = modification_time(request.current_file);
     if (exe_time && project_time && *exe_time < *project_time)
-        return ZipRefusal{
-            ZipRefusalReason::source_newer, ZipRefusalBox::warning, zip_title,
-            QStringLiteral("The project source is newer than the completed EXE.\n\nBuild the EXE "
-                           "again before creating the ZIP package.")};
+        return ZipRefusal{ZipRefusalReason::source_newer, ZipRefusalBox::warning, zip_title,
+                          worded(wording::zip_source_newer, request.os)};
     return std::nullopt;
 }
 
@@ -232,7 +229,7 @@ PortableZipResult create_portable_zip(const QString& source, const QString& arch
         infos.append(measured_entry(entry));
         files.append({entry.path, infos.back().expected_size});
     }
-    const QByteArray readme = portable_readme_text(name);
+    const QByteArray readme = portable_readme_text(name, os);
     ZipEntryInfo readme_info;
     readme_info.name = QByteArray(PORTABLE_README_NAME);
     readme_info.mtime = std::time(nullptr);

@@ -31,8 +31,9 @@ QString portable_zip_path(const QString& build_folder, const QString& name);
 // Throws OperationFailure when the folder cannot be made.
 QString prepare_portable_zip_path(const QString& build_folder, const QString& name);
 
-// The read-me's exact bytes: UTF-8, line feeds only, the last line ended too.
-QByteArray portable_readme_text(const QString& name);
+// The read-me's exact bytes: UTF-8, line feeds only, the last line ended too. Its steps start the
+// program the way `os` does.
+QByteArray portable_readme_text(const QString& name, OsFamily os);
 
 inline constexpr const char* PORTABLE_README_NAME = "README_FIRST.txt";
 

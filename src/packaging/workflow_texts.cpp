@@ -1,5 +1,7 @@
 #include "packaging/workflow_texts.h"
 
+#include "app/platform_wording.h"
+
 namespace {
 
 QString status_with_reasons(const QString& heading, const QStringList& reasons) {
@@ -11,14 +13,12 @@ QString status_with_reasons(const QString& heading, const QStringList& reasons) 
 
 } // namespace
 
-QString build_card_hover_text(bool test_passed, bool requirements) {
+QString build_card_hover_text(bool test_passed, bool requirements, OsFamily os) {
     QStringList reasons;
     if (!test_passed) reasons << QStringLiteral("complete Step 1 \u2014 Test Program first");
     if (!requirements) reasons << QStringLiteral("requirements have not passed");
     return status_with_reasons(
-        QStringLiteral(
-            "Step 2 \u2014 Build Program\nCreates the Windows program (.exe) and required support files."),
-        reasons);
+        QStringLiteral("Step 2 \u2014 Build Program\n") + worded(wording::build_card_step_line, os), reasons);
 }
 
 QString zip_card_hover_text(bool build_passed, bool requirements, bool exe_current) {

@@ -1,5 +1,6 @@
 #include "packaging/zip_it_up.h"
 
+#include "app/platform_wording.h"
 #include "app/project_names.h"
 #include "app/workbench.h"
 #include "operations/background_operations.h"
@@ -91,10 +92,7 @@ QString ZipItUp::create_portable_zip() {
                 m_workflow.mark_workflow_step(3);
                 m_workbench.dialogs.show_information(
                     QStringLiteral("Zip It Up"),
-                    QStringLiteral(
-                        "Portable ZIP created successfully.\n\n%1\n\nThe recipient should extract the "
-                        "whole ZIP and run the EXE from the extracted folder.")
-                        .arg(path));
+                    worded(wording::zip_created, m_workbench.host.os_family).arg(path));
                 return;
             }
             const QString error = std::get<QString>(outcome);

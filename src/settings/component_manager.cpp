@@ -191,27 +191,32 @@ ComponentManager::Closing ComponentManager::run_window() {
                                           QStringLiteral("test_package_source_button"), page);
     python_buttons->addStretch(1);
 
-    // Windows Installer Builder.
-    QVBoxLayout* installer_tab =
-        add_tab(notebook, QStringLiteral("Windows Installer Builder"),
-                QStringLiteral("installer_builder_tab"), QStringLiteral("Windows Installer Builder"), page);
-    add_label(installer_tab,
-              QStringLiteral("This optional Windows component is needed only for Build Installer. "
-                             "Build EXE does not require it."),
-              QStringLiteral("installer_builder_intro"), page)
-        ->setWordWrap(true);
-    const std::optional<QString> compiler = m_readiness.find_inno_compiler();
-    const QString status =
-        compiler
-            ? QStringLiteral("Installed: %1").arg(QDir::toNativeSeparators(*compiler))
-            : QStringLiteral("Not installed. Build Installer will remain unavailable until it is installed.");
-    add_label(installer_tab, status, QStringLiteral("installer_builder_status"), page)->setWordWrap(true);
-    QHBoxLayout* installer_buttons = add_button_row(installer_tab);
-    QPushButton* download = add_button(installer_buttons, QStringLiteral("Open Official Download Page"),
-                                       QStringLiteral("open_download_page_button"), page);
-    QPushButton* recheck =
-        add_button(installer_buttons, QStringLiteral("Recheck"), QStringLiteral("recheck_button"), page);
-    installer_buttons->addStretch(1);
+    // Windows Installer Builder: only where the installer it builds can run, as the Build menu offers
+    // the installer there only.
+    QPushButton* download = nullptr;
+    QPushButton* recheck = nullptr;
+    if (m_workbench.host.os_family == OsFamily::windows) {
+        QVBoxLayout* installer_tab = add_tab(notebook, QStringLiteral("Windows Installer Builder"),
+                                             QStringLiteral("installer_builder_tab"),
+                                             QStringLiteral("Windows Installer Builder"), page);
+        add_label(installer_tab,
+                  QStringLiteral("This optional Windows component is needed only for Build Installer. "
+                                 "Build EXE does not require it."),
+                  QStringLiteral("installer_builder_intro"), page)
+            ->setWordWrap(true);
+        const std::optional<QString> compiler = m_readiness.find_inno_compiler();
+        const QString status =
+            compiler ? QStringLiteral("Installed: %1").arg(QDir::toNativeSeparators(*compiler))
+                     : QStringLiteral(
+                           "Not installed. Build Installer will remain unavailable until it is installed.");
+        add_label(installer_tab, status, QStringLiteral("installer_builder_status"), page)->setWordWrap(true);
+        QHBoxLayout* installer_buttons = add_button_row(installer_tab);
+        download = add_button(installer_buttons, QStringLiteral("Open Official Download Page"),
+                              QStringLiteral("open_download_page_button"), page);
+        recheck =
+            add_button(installer_buttons, QStringLiteral("Recheck"), QStringLiteral("recheck_button"), page);
+        installer_buttons->addStretch(1);
+    }
 
     // Product Updates.
     QVBoxLayout* updates_tab =
@@ -276,12 +281,14 @@ ComponentManager::Closing ComponentManager::run_window() {
         m_dependencies.install_packages_with_permission(m_dependencies.analyze_dependencies());
     });
     QObject::connect(test_source, &QPushButton::clicked, &window,
-                     [this, &window, source_entry] { test_address(&window, source_entry->text()); });
-    QObject::connect(download, &QPushButton::clicked, &window, [this] { open_download_page(); });
-    QObject::connect(recheck, &QPushButton::clicked, &window, [&closing, &window] {
-        closing = Closing::recheck;
-        window.close();
-    });
+                     [this, &window, source_entry] { test_address(&window, source_entry->text(), true); });
+    if (download) {
+        QObject::connect(download, &QPushButton::clicked, &window, [this] { open_download_page(); });
+        QObject::connect(recheck, &QPushButton::clicked, &window, [&closing, &window] {
+            closing = Closing::recheck;
+            window.close();
+        });
+    }
     QObject::connect(test_update, &QPushButton::clicked, &window,
                      [this, &window, update_entry] { test_address(&window, update_entry->text()); });
     QObject::connect(test_examples, &QPushButton::clicked, &window,
@@ -326,11 +333,14 @@ ComponentManager::Closing ComponentManager::run_window() {
     return closing;
 }
 
-void ComponentManager::test_address(QWidget* owner, const QString& url) {
+void ComponentManager::test_address(QWidget* owner, const QString& url, bool package_source) {
     // On a worker, so the window keeps painting for the up to 8 seconds a test may take.
     const std::optional<UrlTestResult> result = run_behind_busy_indicator<std::optional<UrlTestResult>>(
         owner, TEST_TITLE, QStringLiteral("Testing the connection..."),
-        [url](const BusyOutput&) { return std::optional<UrlTestResult>(test_url(url)); }, std::nullopt);
+        [url, package_source](const BusyOutput&) {
+            return std::optional<UrlTestResult>(package_source ? test_package_source(url) : test_url(url));
+        },
+        std::nullopt);
     // Cut short only when the window or the program is going away: nobody is left to tell.
     if (!result) return;
     m_workbench.dialogs.show_information(TEST_TITLE, result->text);

@@ -43,8 +43,9 @@ class ComponentManager final {
 
     // Shows one window until it closes and says how.
     Closing run_window();
-    // Tests the address on a worker behind the busy indicator and shows the answer.
-    void test_address(QWidget* owner, const QString& url);
+    // Tests the address on a worker behind the busy indicator and shows the answer. A package source
+    // may also be a local folder, as pip takes it.
+    void test_address(QWidget* owner, const QString& url, bool package_source = false);
     void open_download_page();
 
     Workbench& m_workbench;

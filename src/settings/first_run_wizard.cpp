@@ -2,6 +2,7 @@
 
 #include "app/ui_settings.h"
 #include "app/workbench.h"
+#include "packages/workbench_python.h"
 #include "packaging/build_readiness.h"
 #include "packaging/environment_report.h"
 #include "settings/settings_dialog.h"
@@ -26,6 +27,12 @@ constexpr int SIDE_MARGIN = 25;
 constexpr int WRAP_WIDTH = 560;
 constexpr int TEXT_LINES = 9;
 
+const QString CHECKING = QStringLiteral("Checking\u2026");
+const QString CHECK_AFTER_PREPARATION =
+    QStringLiteral("Tessellar's Python environment is being prepared; the check follows once it is ready.");
+const QString FIRST_STEP =
+    QStringLiteral("First step: open a built-in example, then press \u2460 Test Program to run it.");
+
 QPushButton* wizard_button(const QString& text, const QString& object_name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(object_name);
@@ -37,8 +44,8 @@ QPushButton* wizard_button(const QString& text, const QString& object_name, QWid
 } // namespace
 
 FirstRunWizard::FirstRunWizard(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                               BuildReadiness& readiness)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_readiness(readiness) {}
+                               BuildReadiness& readiness, WorkbenchPython& python)
+    : m_workbench(workbench), m_window(window), m_themes(themes), m_readiness(readiness), m_python(python) {}
 
 void FirstRunWizard::first_run_wizard() {
     if (setting_bool(m_workbench.ui_settings, "first_run_complete")) return;
@@ -100,8 +107,24 @@ void FirstRunWizard::first_run_wizard() {
     const int frame =
         2 * report_text->frameWidth() + 2 * static_cast<int>(report_text->document()->documentMargin());
     report_text->setMinimumHeight(QFontMetrics(report_text->font()).lineSpacing() * TEXT_LINES + frame);
+    report_text->setReadOnly(true); // a report, not a note
     text_row->addWidget(report_text);
     layout->addLayout(text_row, 1);
+
+    auto* next_row = new QHBoxLayout;
+    next_row->setContentsMargins(SIDE_MARGIN, 8, SIDE_MARGIN, 0);
+    auto* first_step = new QLabel(FIRST_STEP, &wizard);
+    first_step->setObjectName(QStringLiteral("first_step_suggestion"));
+    first_step->setWordWrap(true);
+    next_row->addWidget(first_step, 1);
+    QPushButton* install_button =
+        wizard_button(QStringLiteral("Install PyInstaller"), QStringLiteral("install_pyinstaller"), &wizard);
+    install_button->setVisible(false); // offered once the check found it missing and installable
+    next_row->addWidget(install_button);
+    QPushButton* example_button =
+        wizard_button(QStringLiteral("Open an Example"), QStringLiteral("open_example"), &wizard);
+    next_row->addWidget(example_button);
+    layout->addLayout(next_row);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(SIDE_MARGIN, 10, SIDE_MARGIN, 12);
@@ -117,23 +140,55 @@ void FirstRunWizard::first_run_wizard() {
     buttons->addWidget(finish_button);
     layout->addLayout(buttons);
 
-    QObject::connect(check_button, &QPushButton::clicked, &wizard, [this, report_text] {
-        // The probes run on a worker behind the busy box, so the window keeps painting.
-        const EnvironmentReport report = m_readiness.collect_environment_report(QStringLiteral("general"));
-        report_text->setPlainText(environment_report_text(report));
-    });
-    QObject::connect(manager_button, &QPushButton::clicked, &wizard, [this] {
-        if (open_component_manager) open_component_manager();
-    });
-    QObject::connect(finish_button, &QPushButton::clicked, &wizard, [this, theme_box, &wizard] {
+    // The probes run on a worker while the report says "Checking", so the window keeps painting. On a
+    // first start the check waits for Tessellar's Python environment, whose PyInstaller it names.
+    std::function<void()> check_components = [this, &wizard, report_text, check_button, install_button] {
+        check_button->setEnabled(false);
+        install_button->setVisible(false);
+        const auto collect = [this, &wizard, report_text, check_button, install_button] {
+            m_readiness.collect_environment_report_later(
+                QStringLiteral("build_exe"), &wizard,
+                [report_text, check_button, install_button](const EnvironmentReport& report) {
+                    report_text->setPlainText(welcome_report_text(report));
+                    install_button->setVisible(report.pyinstaller_installable());
+                    check_button->setEnabled(true);
+                });
+        };
+        if (!m_python.preparing()) {
+            report_text->setPlainText(CHECKING);
+            collect();
+            return;
+        }
+        report_text->setPlainText(CHECKING + QStringLiteral("\n\n") + CHECK_AFTER_PREPARATION);
+        m_python.when_ready(&wizard, [collect](const std::optional<QStringList>&) { collect(); });
+    };
+    const auto finish = [this, theme_box, &wizard] {
         const QString theme = theme_box->currentText();
         m_workbench.ui_settings["theme"] = theme.toStdString();
         m_workbench.ui_settings["first_run_complete"] = true;
-        if (!save_settings_or_report(m_workbench)) return;
+        if (!save_settings_or_report(m_workbench)) return false;
         m_themes.set_theme(theme);
         wizard.accept();
         if (refresh_build_button_states) refresh_build_button_states();
+        return true;
+    };
+
+    QObject::connect(check_button, &QPushButton::clicked, &wizard, check_components);
+    QObject::connect(manager_button, &QPushButton::clicked, &wizard, [this] {
+        if (open_component_manager) open_component_manager();
+    });
+    QObject::connect(install_button, &QPushButton::clicked, &wizard, [this, check_components] {
+        // The install path asks first, and waits for the environment it installs into.
+        if (install_packages_with_permission &&
+            install_packages_with_permission({QLatin1String(PYINSTALLER_PACKAGE)}))
+            check_components();
+    });
+    QObject::connect(finish_button, &QPushButton::clicked, &wizard, finish);
+    // The suggested first step ends the welcome: the example opens in the window behind it.
+    QObject::connect(example_button, &QPushButton::clicked, &wizard, [this, finish] {
+        if (finish() && open_first_example) open_first_example();
     });
 
+    check_components();
     wizard.exec();
 }

@@ -59,6 +59,7 @@ StartupOptions options_for_this_program(TessellarApplication& application) {
 
 RunningWorkbench::RunningWorkbench(StartupOptions options) {
     m_first_run_wizard = options.first_run_wizard;
+    m_prepare_python_environment = options.prepare_python_environment;
     Dialogs* dialogs = options.dialogs;
     if (!dialogs) {
         m_own_dialogs = std::make_unique<QtDialogs>();
@@ -80,7 +81,7 @@ RunningWorkbench::~RunningWorkbench() = default;
 void RunningWorkbench::start_up(TessellarApplication* application) {
     Workbench& workbench = *m_workbench;
 
-    m_window = std::make_unique<MainWindow>(ai_menu_names());
+    m_window = std::make_unique<MainWindow>(ai_menu_names(), workbench.host.os_family);
     if (auto* qt_dialogs = dynamic_cast<QtDialogs*>(m_own_dialogs.get()))
         qt_dialogs->set_owner(m_window.get());
     apply_application_icon(*m_window, workbench.assets_dir, workbench.host.os_family);
@@ -89,14 +90,12 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
 
     m_window->setWindowTitle(APP_TITLE);
     m_window->setGeometry(computed_geometry());
-    m_start_maximised =
-        workbench.host.os_family == OsFamily::windows && setting_bool(workbench.ui_settings, "auto_maximise");
 
     m_window->build_menu_bar();
     m_window->build_dashboard(workbench.assets_dir);
     m_tooltips = std::make_unique<Tooltips>(workbench.ui_settings, workbench.operation_running,
                                             m_window->views().status_bar);
-    attach_control_help(*m_tooltips, m_window->views());
+    attach_control_help(*m_tooltips, m_window->views(), workbench.host.os_family);
     m_controller = new WorkbenchController(workbench, *m_window);
 
     try {
@@ -127,10 +126,14 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
                                [controller = m_controller] { controller->wizard.first_run_wizard(); });
         QTimer::singleShot(RECOVERY_OFFER_DELAY_MS, m_controller,
                            [controller = m_controller] { controller->recovery.offer_left_copies(); });
-        apply_late_tooltip_texts(*m_tooltips, m_window->views());
+        apply_late_tooltip_texts(*m_tooltips, m_window->views(), workbench.host.os_family);
         m_controller->apply_startup_status_text();
         m_controller->editor.update_editor_statistics();
         m_controller->write_greeting_lines();
+        // Once the window is up: the first Test Program then finds the environment made, or being made.
+        if (m_prepare_python_environment)
+            QTimer::singleShot(0, m_controller,
+                               [controller = m_controller] { controller->python.prepare_in_background(); });
     } catch (...) {
         m_controller->global_exception_handler(std::current_exception());
     }
@@ -146,7 +149,8 @@ void RunningWorkbench::open_at_start(const QStringList& paths) {
 }
 
 void RunningWorkbench::show() {
-    if (m_start_maximised)
+    // Read when the window appears, on every system: the setting is the user's, not the platform's.
+    if (setting_bool(m_workbench->ui_settings, "auto_maximise"))
         m_window->showMaximized();
     else
         m_window->show();

@@ -21,6 +21,9 @@ struct StartupOptions {
     DesktopShell* shell = nullptr;
     TessellarApplication* application = nullptr; // receives the handler of last resort when given
     bool first_run_wizard = true; // tests turn it off, so that the welcome window does not stop them
+    // Makes Tessellar's Python environment in the background when none has been made; tests turn it off
+    // unless they test it, since a Python on their PATH would otherwise be made into one each time.
+    bool prepare_python_environment = true;
 };
 
 // The real program's options: this machine, this executable (packaged), the assets beside it.
@@ -36,7 +39,7 @@ class RunningWorkbench final {
     MainWindow& window() { return *m_window; }
     WorkbenchController& controller() { return *m_controller; }
     Tooltips& tooltips() { return *m_tooltips; }
-    // Shows the window: maximised when start-up asked for it (Windows and auto_maximise).
+    // Shows the window: maximised when the setting auto_maximise says so, else at the computed size.
     void show();
     // The files named on the command line, as a desktop passes them: the first is opened as Open
     // would open it (relative to the working folder); any other is named in the console and left.
@@ -52,8 +55,8 @@ class RunningWorkbench final {
     std::unique_ptr<Tooltips> m_tooltips; // outlives the window, whose controls point to it
     std::unique_ptr<MainWindow> m_window;
     WorkbenchController* m_controller = nullptr; // owned by the window
-    bool m_start_maximised = false;
     bool m_first_run_wizard = true;
+    bool m_prepare_python_environment = true;
 };
 
 // Once the window is up, before the other start-up tasks.

@@ -1,10 +1,15 @@
 #include "shell/workbench_controller.h"
 
 #include "app/app_identity.h"
+#include "app/platform_wording.h"
+#include "app/ui_settings.h"
 #include "app/workbench.h"
 #include "editor/editor_text.h"
+#include "examples/example_catalogue.h"
 #include "operations/script_run.h"
+#include "packages/import_scan.h"
 #include "platform/failure.h"
+#include "shell/runtime_error_fix.h"
 #include "support/help_documents.h"
 #include "ui/code_editor.h"
 #include "ui/console_output.h"
@@ -50,7 +55,7 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
       unsaved_work(recovery_folder(workbench.paths.app_data_dir),
                    [&window] { return editor_plain_text(window.views().text_area); }),
       recovery(workbench, files, unsaved_work, recovery_folder(workbench.paths.app_data_dir)),
-      operations(workbench, window, themes, timer), python(workbench, &window),
+      operations(workbench, window, themes, timer), python(workbench, window),
       test_program(workbench, window, themes, timer, operations, syntax, files, python),
       dependencies(workbench, window, themes, python), readiness(workbench, window, themes, files),
       workflow(*new ProjectWorkflow(workbench, window)),
@@ -61,13 +66,15 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
       examples(workbench, window, files, syntax, dependencies),
       online_examples(workbench, window, files, syntax),
       installer(workbench, window, timer, operations, syntax, build, zip, readiness, workflow,
-                [](const QString& folder) { return write_release_documents(folder); }),
+                [&workbench](const QString& folder) {
+                    return write_release_documents(folder, workbench.host.os_family);
+                }),
       linux_package(workbench, window, timer, operations, syntax, build, zip, readiness, workflow),
       scheduler(workbench, window, themes, files, python),
       help(workbench, window, themes, files, readiness, build),
       settings(workbench, window, themes, operations, python),
-      components(workbench, window, readiness, dependencies), wizard(workbench, window, themes, readiness),
-      m_workbench(workbench), m_window(window) {
+      components(workbench, window, readiness, dependencies),
+      wizard(workbench, window, themes, readiness, python), m_workbench(workbench), m_window(window) {
     editor.set_project_dirty = [this] { files.set_project_dirty(true); };
     const auto reset_timer = [this] { timer.reset_operation_timer(QStringLiteral("Ready")); };
     editor.reset_operation_timer = reset_timer;
@@ -92,7 +99,13 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
     test_program.mark_workflow_step = [this](int step) { workflow.mark_workflow_step(step); };
     files.reset_workflow_progress = [this] { workflow.reset_workflow_progress(); };
     files.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
-    operations.operation_state_changed = [this] { workflow.operation_state_changed(); };
+    // A save may be all that Build Program was waiting for, or make the built program out of date.
+    connect(&files, &ProjectFiles::project_written, &workflow,
+            [this] { workflow.refresh_build_button_states(); });
+    operations.operation_state_changed = [this] {
+        workflow.operation_state_changed();
+        editor.schedule_editor_statistics(); // a finished build's time is the next estimate
+    };
     workflow.latest_built_exe_path = [this] { return zip.latest_built_exe_path(); };
     workflow.collect_environment_report = [this](const QString& kind) {
         return readiness.collect_environment_report(kind);
@@ -140,6 +153,27 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
     components.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
     wizard.open_component_manager = [this] { components.component_manager_dialog(); };
     wizard.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
+    wizard.install_packages_with_permission = [this](const QStringList& packages) {
+        return dependencies.install_packages_with_permission(packages);
+    };
+    // The first built-in example that runs here as it is: one that needs packages first would greet a
+    // beginner with an error.
+    wizard.open_first_example = [this] {
+        QString chosen = EXAMPLE_PROJECTS.front().name;
+        for (const ExampleProject& example : EXAMPLE_PROJECTS) {
+            const ImportScan scan =
+                extract_imports_from_code(m_workbench.python, example_source(example.name));
+            if (scan.error.isEmpty() && dependencies.missing_packages_among(scan.modules).isEmpty()) {
+                chosen = example.name;
+                break;
+            }
+        }
+        examples.load_example_project(chosen);
+    };
+    // The bar between editor and console stays where the user left it, from one start to the next.
+    window.restore_console_height(stored_console_pane_height(workbench.ui_settings));
+    connect(&window, &MainWindow::console_height_chosen, this,
+            [this](int height) { store_console_pane_height(m_workbench.ui_settings, height); });
     // The package check answers from the environment's listing once it arrives.
     python.refresh_importable_modules();
 }
@@ -155,11 +189,7 @@ void WorkbenchController::join_error_assistance() {
     syntax.set_last_error_context = record_syntax_error;
     test_program.set_syntax_error_context = record_syntax_error;
     syntax.show_ai_error_panel = [this] { errors.show_ai_error_panel(); };
-    test_program.set_runtime_error_context = [this](const QString& kind, const QString& message,
-                                                    const QString& code, const QString& output) {
-        errors.set_last_error_context(kind, message, code, output);
-        m_window.views().text_area->set_error_line(script_line_in_traceback(message));
-    };
+    join_runtime_errors(m_workbench, m_window, test_program, dependencies, errors, operations);
     test_program.show_ai_error_panel = [this](const QString& title) {
         if (title.isEmpty()) {
             errors.show_ai_error_panel();
@@ -209,24 +239,13 @@ void WorkbenchController::wire_commands() {
     m_window.connect_command(QStringLiteral("build_installer"), [this] { installer.build_installer(); });
     m_window.connect_command(QStringLiteral("build_linux_package"),
                              [this] { linux_package.build_linux_package(); });
-    // A Debian package is a Linux thing: elsewhere the menu stays as it was.
-    if (QAction* package = m_window.views().actions.value(QStringLiteral("build_linux_package"));
-        package && m_workbench.host.os_family != OsFamily::linux_other)
-        package->setVisible(false);
     m_window.connect_command(QStringLiteral("schedule_job"), [this] { scheduler.schedule_job(); });
     m_window.connect_command(QStringLiteral("open_windows_task_scheduler"),
                              [this] { scheduler.open_windows_task_scheduler(); });
-    // On Linux the entry lists the jobs this program scheduled, and says so.
-    if (QAction* jobs = m_window.views().actions.value(QStringLiteral("open_windows_task_scheduler"));
-        jobs && m_workbench.host.os_family == OsFamily::linux_other)
-        jobs->setText(QStringLiteral("Scheduled Jobs..."));
     m_window.connect_command(QStringLiteral("settings_dialog"), [this] { settings.settings_dialog(); });
     m_window.connect_command(QStringLiteral("component_manager_dialog"),
                              [this] { components.component_manager_dialog(); });
     wire_help_commands();
-    // F5 is the shortcut the Test Program card's help names; the menu entry shows no accelerator.
-    auto* run_shortcut = new QShortcut(QKeySequence(Qt::Key_F5), &m_window);
-    connect(run_shortcut, &QShortcut::activated, this, [this] { test_program.run_script(); });
     wire_script_run_controls();
     m_window.connect_command(QStringLiteral("exit_application"), [this] { close_application(); });
     m_window.set_close_request_handler([this] { close_application(); });
@@ -275,10 +294,10 @@ void WorkbenchController::write_greeting_lines() {
         QStringLiteral(
             "Phase 4A product-hardening build: protected saves, unsaved-change warnings and startup health "
             "checks are active."),
-        QStringLiteral("Run Script uses a hidden subprocess on Windows, so no extra terminal should open."),
+        worded(wording::greeting_test_program, m_workbench.host.os_family),
         QStringLiteral("Saved projects are automatically backed up to: %1")
             .arg(QDir::toNativeSeparators(m_workbench.paths.projects_dir)),
-        QStringLiteral("EXE and installer builds are written to: %1")
+        worded(wording::greeting_build_folder, m_workbench.host.os_family)
             .arg(QDir::toNativeSeparators(m_workbench.paths.build_root)),
         QStringLiteral(
             "Follow the Project Workflow from left to right: Test Program, Build Program, then Zip It Up!. "

@@ -2,6 +2,7 @@
 
 #include "app/app_identity.h"
 #include "app/atomic_write.h"
+#include "app/platform_wording.h"
 #include "app/workbench.h"
 #include "editor/project_files.h"
 #include "packages/interpreter_discovery.h"
@@ -39,15 +40,17 @@ void HelpCommands::show_text_document(const QString& title, const QString& conte
 }
 
 void HelpCommands::show_user_guide() {
-    show_text_document(QStringLiteral("User Guide"), USER_GUIDE_TEXT);
+    show_text_document(QStringLiteral("User Guide"), user_guide_text(m_workbench.host.os_family));
 }
 
 void HelpCommands::show_release_notes() {
-    show_text_document(QStringLiteral("Commercial Release Notes"), RELEASE_NOTES_TEXT);
+    show_text_document(QStringLiteral("Commercial Release Notes"),
+                       release_notes_text(m_workbench.host.os_family));
 }
 
 void HelpCommands::show_commercial_checklist() {
-    show_text_document(QStringLiteral("Commercial Release Checklist"), COMMERCIAL_CHECKLIST_TEXT);
+    show_text_document(QStringLiteral("Commercial Release Checklist"),
+                       commercial_checklist_text(m_workbench.host.os_family));
 }
 
 QDateTime HelpCommands::now() const {
@@ -109,8 +112,9 @@ void HelpCommands::open_features_file() {
         const QString folder = m_workbench.paths.projects_dir;
         const QString path = QDir(folder).filePath(FEATURES_FILE_NAME);
         // Written anew every time, so the list always describes this version.
-        atomic_write_text(path, with_platform_line_ends(features_text(APP_NAME, APP_VERSION, native(folder)),
-                                                        m_workbench.host.os_family));
+        const OsFamily os = m_workbench.host.os_family;
+        atomic_write_text(
+            path, with_platform_line_ends(features_text(APP_NAME, APP_VERSION, native(folder), os), os));
         console_write(m_window.views().output_area,
                       QStringLiteral("Features list written to: %1\n").arg(native(path)));
         if (m_workbench.host.os_family == OsFamily::windows) {
@@ -163,7 +167,7 @@ void HelpCommands::about_support() {
         QString(),
         QStringLiteral("Support options:"),
         QStringLiteral("- Contact the creator for suggestions, bug reports, and feedback."),
-        QStringLiteral("- Use Build EXE only for the dashboard script you are editing."),
+        worded(wording::about_support_build_line, m_workbench.host.os_family),
         QStringLiteral("- Build tools stop automatically if Python syntax errors are found."),
     };
     const Palette& colours = m_themes.palette();
@@ -178,8 +182,6 @@ void HelpCommands::about() {
     m_workbench.dialogs.show_information(
         QStringLiteral("About"),
         QStringLiteral("%1 v%2\n%3\n\n").arg(APP_NAME, APP_VERSION, MAKER_DOMAIN) +
-            QStringLiteral(
-                "Run Python without a secondary terminal, check syntax, copy console output, schedule "
-                "Windows jobs, auto-backup projects, clean spaces, and resize panels.\n\n"
-                "See Help > Features & Options List for the full feature list."));
+            worded(wording::about_summary, m_workbench.host.os_family) +
+            QStringLiteral("\n\nSee Help > Features & Options List for the full feature list."));
 }

@@ -2,6 +2,7 @@
 
 #include "app/app_identity.h"
 #include "app/atomic_write.h"
+#include "app/platform_wording.h"
 #include "platform/failure.h"
 
 #include <QDir>
@@ -27,77 +28,53 @@ QString without_trailing_space(const QString& text) {
 
 } // namespace
 
-const QString USER_GUIDE_TEXT = document(
-    QStringLiteral("User Guide"),
-    {
-        QString(),
-        QStringLiteral("GETTING STARTED"),
-        QStringLiteral("1. Open or create a Python file."),
-        QStringLiteral("2. Save the file before building an EXE or installer."),
-        QStringLiteral("3. Use Check Syntax before Run Script."),
-        QStringLiteral("4. Use Build Readiness Check before packaging a project."),
-        QString(),
-        QStringLiteral("RUNNING AND BUILDING"),
-        QStringLiteral("- Run Script executes the current saved script and displays output in the console."),
-        QStringLiteral("- Build EXE uses PyInstaller to package the current project."),
-        QStringLiteral("- Build Installer uses Inno Setup after a completed EXE exists."),
-        QStringLiteral("- The live timer, operation status and console colours show when work is active."),
-        QString(),
-        QStringLiteral("PROJECT SAFETY"),
-        QStringLiteral("- Successful saves create timestamped and latest backup copies."),
-        QStringLiteral("- Unsaved changes are marked with an asterisk in the title and project header."),
-        QStringLiteral("- Tessellar asks before discarding unsaved work."),
-        QString(),
-        QStringLiteral("AI WORKFLOW"),
-        QStringLiteral("- Mark the AI source used for a project from the AI menu."),
-        QStringLiteral("- Copy the current project and error report back to the AI that developed the code."),
-        QStringLiteral("- No code is sent automatically; information is copied only to the clipboard."),
-        QString(),
-        QStringLiteral("SUPPORT"),
-        QStringLiteral("- Use Help > Export Support Snapshot to create a diagnostic report."),
-        QStringLiteral(
-            "- Use Help > Startup Health Check and Tools > Build Readiness Check before requesting support."),
-        QStringLiteral("- Support website: %1").arg(CONTACT_URL),
-    });
+QString user_guide_text(OsFamily os) {
+    QString body = worded(wording::user_guide_body, os);
+    body.replace(QStringLiteral("{contact_url}"), CONTACT_URL);
+    return document(QStringLiteral("User Guide"), body.split(QLatin1Char('\n')));
+}
 
-const QString RELEASE_NOTES_TEXT = document(
-    QStringLiteral("Commercial Release Notes"),
-    {
-        QString(),
-        QStringLiteral("This release consolidates the completed development phases:"),
-        QStringLiteral("- Core run/build stability and responsive background operations."),
-        QStringLiteral("- Settings, tooltips, console state colours and build notices."),
-        QStringLiteral("- AI source tracking and AI-assisted error-report copying."),
-        QStringLiteral("- Build readiness and environment validation."),
-        QStringLiteral("- Unsaved-change protection, atomic saves and startup health checks."),
-        QStringLiteral("- Commercial-release documentation, support snapshot and installer hardening."),
-        QString(),
-        QStringLiteral("IMPORTANT TESTING"),
-        QStringLiteral(
-            "A final installer must still be tested on clean Windows 10 and Windows 11 systems before "
-            "public distribution."),
-    });
+QString release_notes_text(OsFamily os) {
+    return document(
+        QStringLiteral("Commercial Release Notes"),
+        {
+            QString(),
+            QStringLiteral("This release consolidates the completed development phases:"),
+            QStringLiteral("- Core run/build stability and responsive background operations."),
+            QStringLiteral("- Settings, tooltips, console state colours and build notices."),
+            QStringLiteral("- AI source tracking and AI-assisted error-report copying."),
+            QStringLiteral("- Build readiness and environment validation."),
+            QStringLiteral("- Unsaved-change protection, atomic saves and startup health checks."),
+            QStringLiteral("- Commercial-release documentation, support snapshot and installer hardening."),
+            QString(),
+            QStringLiteral("IMPORTANT TESTING"),
+            worded(wording::release_notes_testing, os),
+        });
+}
 
-const QString COMMERCIAL_CHECKLIST_TEXT = document(
-    QStringLiteral("Commercial Release Checklist"),
-    {
-        QString(),
-        QStringLiteral("[ ] Run Python syntax compilation on the final source."),
-        QStringLiteral("[ ] Run a built-in example from source."),
-        QStringLiteral("[ ] Run a built-in example from the packaged Tessellar EXE."),
-        QStringLiteral("[ ] Build and launch a small console EXE."),
-        QStringLiteral("[ ] Build and launch a GUI EXE."),
-        QStringLiteral("[ ] Compile and install an Inno Setup installer."),
-        QStringLiteral("[ ] Test uninstall and reinstall on the same computer."),
-        QStringLiteral("[ ] Test settings persistence, tooltips, themes and console colours."),
-        QStringLiteral("[ ] Test online examples failure handling while the web page is unavailable."),
-        QStringLiteral("[ ] Test Windows 10 at 100%, 125% and 150% display scaling."),
-        QStringLiteral("[ ] Test Windows 11 at 100%, 125% and 150% display scaling."),
-        QStringLiteral("[ ] Review all customer-facing wording and website links."),
-    });
+QString commercial_checklist_text(OsFamily os) {
+    return document(
+        QStringLiteral("Commercial Release Checklist"),
+        {
+            QString(),
+            QStringLiteral("[ ] Run Python syntax compilation on the final source."),
+            QStringLiteral("[ ] Run a built-in example from source."),
+            worded(wording::checklist_packaged_example, os),
+            worded(wording::checklist_console_program, os),
+            worded(wording::checklist_gui_program, os),
+            worded(wording::checklist_installer, os),
+            QStringLiteral("[ ] Test uninstall and reinstall on the same computer."),
+            QStringLiteral("[ ] Test settings persistence, tooltips, themes and console colours."),
+            QStringLiteral("[ ] Test online examples failure handling while the web page is unavailable."),
+            worded(wording::checklist_first_display, os),
+            worded(wording::checklist_second_display, os),
+            QStringLiteral("[ ] Review all customer-facing wording and website links."),
+        });
+}
 
 // Wrapped by hand at about 72 characters; continuation lines are indented by two spaces.
-QString features_text(const QString& app_name, const QString& app_version, const QString& backup_dir) {
+QString features_text(const QString& app_name, const QString& app_version, const QString& backup_dir,
+                      OsFamily os) {
     const QString header = QStringLiteral("%1 v%2 - Features & Options\n").arg(app_name, app_version) +
                            QString(71, QLatin1Char('=')) + QLatin1Char('\n');
     // Filled by plain replacement, so a folder name holding "%1" stays as it is.
@@ -141,8 +118,7 @@ EXAMPLES AND DEPENDENCIES
   they are never executed automatically.
 - Gold & Silver Yahoo Finance example with latest prices, CSV export,
   12-month / 5-year charts, and fallback data sources.
-- Build Readiness checks Python, pip, PyInstaller, Inno Setup, packages,
-  writable folders and free disk space.
+{readiness}
 - Environment reports can be exported for support.
 - Dependency analyzer scans import statements and reports likely
   external packages.
@@ -155,23 +131,18 @@ DIAGNOSTICS
 
 RUNNING CODE
 - Check Syntax (compiles the code without running it)
-- Test Program (runs the code in a hidden subprocess - no extra terminal
-  window opens on Windows)
+{test_program}
 - Output / Console panel shows stdout, stderr, and status messages
 - Copy Output / Clear Output, available directly on the console panel
 
 SCHEDULING
-- Schedule Job creates a real Windows Task Scheduler entry, so a script
-  can run Daily, Hourly or At Logon whether or not Brelvik Tessellar is
-  open. Its window explains each option before the task is created.
+{scheduling}
 
 BUILDING / PACKAGING
 - Build Program packages the script currently open in the dashboard
   using PyInstaller. Brelvik Tessellar itself is not rebuilt unless its
   own source file is opened and the warning is confirmed.
-- Professional Windows Installer creates an Inno Setup installer script
-  for the current dashboard project and compiles it when Inno Setup is
-  installed; otherwise the ".iss" file is still saved.
+{installer}
 - Open Build Folder opens the output folder for the current project.
 - Build tools refuse to continue if the dashboard script has Python
   syntax errors.
@@ -192,6 +163,11 @@ HELP
   you choose it from the Help menu
 - About
 )");
+    // The backup folder last, so that a folder name that looks like a placeholder stays as it is.
+    body.replace(QStringLiteral("{readiness}"), worded(wording::features_readiness, os));
+    body.replace(QStringLiteral("{test_program}"), worded(wording::features_test_program, os));
+    body.replace(QStringLiteral("{scheduling}"), worded(wording::features_scheduling, os));
+    body.replace(QStringLiteral("{installer}"), worded(wording::features_installer, os));
     body.replace(QStringLiteral("{backup_dir}"), backup_dir);
     return header + body;
 }
@@ -202,16 +178,16 @@ QStringList write_release_documents(const QString& folder, OsFamily os) {
         throw os_failure(QStringLiteral("create the folder"), QDir::toNativeSeparators(folder),
                          errno ? errno : EEXIST);
     const QDir target(folder);
-    const std::pair<QString, const QString*> documents[] = {
-        {QStringLiteral("USER_GUIDE.txt"), &USER_GUIDE_TEXT},
-        {QStringLiteral("RELEASE_NOTES.txt"), &RELEASE_NOTES_TEXT},
-        {QStringLiteral("COMMERCIAL_RELEASE_CHECKLIST.txt"), &COMMERCIAL_CHECKLIST_TEXT},
+    const std::pair<QString, QString> documents[] = {
+        {QStringLiteral("USER_GUIDE.txt"), user_guide_text(os)},
+        {QStringLiteral("RELEASE_NOTES.txt"), release_notes_text(os)},
+        {QStringLiteral("COMMERCIAL_RELEASE_CHECKLIST.txt"), commercial_checklist_text(os)},
     };
     QStringList paths;
     for (const auto& [name, text] : documents) {
         const QString path = target.filePath(name);
         atomic_write_text(path,
-                          with_platform_line_ends(without_trailing_space(*text) + QLatin1Char('\n'), os));
+                          with_platform_line_ends(without_trailing_space(text) + QLatin1Char('\n'), os));
         paths << path;
     }
     return paths;

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "ui/python_editing.h"
 #include "ui/python_highlighter.h"
 
 #include <QApplication>
@@ -16,13 +17,8 @@
 
 namespace {
 
-const QString indent_unit = QStringLiteral("    ");
 constexpr int number_padding = 4;
 constexpr int min_number_digits = 5;
-
-bool is_indent_char(QChar c) {
-    return c == u' ' || c == u'\t';
-}
 
 void set_colour_if_valid(QPalette& palette, QPalette::ColorRole role, const QColor& colour) {
     if (colour.isValid()) palette.setColor(role, colour);
@@ -65,7 +61,7 @@ CodeEditor::CodeEditor(QWidget* parent)
     setUndoRedoEnabled(true);
     // Qt draws the insertion cursor in the text colour; paintEvent draws it in its own colour.
     setCursorWidth(0);
-    setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(indent_unit));
+    setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(INDENT_UNIT.toString()));
     m_base_palette = palette();
 
     connect(m_line_numbers, &QObject::destroyed, this, [this] { m_line_numbers = nullptr; });
@@ -135,7 +131,7 @@ void CodeEditor::changeEvent(QEvent* event) {
         }
     }
     if (event->type() == QEvent::FontChange) {
-        setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(indent_unit));
+        setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(INDENT_UNIT.toString()));
         update_line_number_width();
         if (m_line_numbers) m_line_numbers->update();
         report_visible_blocks();
@@ -310,9 +306,44 @@ void CodeEditor::apply_palette() {
     setPalette(palette);
 }
 
+namespace {
+
+enum class HistoryKey { none, undo, redo };
+
+// The editor's undo and redo keys, the same on every desktop.
+HistoryKey history_key(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Z && modifiers == Qt::ControlModifier) return HistoryKey::undo;
+    if ((event->key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+        (event->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)))
+        return HistoryKey::redo;
+    return HistoryKey::none;
+}
+
+} // namespace
+
+bool CodeEditor::event(QEvent* event) {
+    // The editor answers its undo and redo keys itself: a window shortcut on the same keys fires only
+    // while the focus is elsewhere, and never both.
+    if (event->type() == QEvent::ShortcutOverride &&
+        history_key(static_cast<QKeyEvent*>(event)) != HistoryKey::none) {
+        event->accept();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
 void CodeEditor::keyPressEvent(QKeyEvent* event) {
     if (loading()) {
         m_keys_typed_while_loading.emplace_back(event->clone());
+        event->accept();
+        return;
+    }
+    if (const HistoryKey history = history_key(event); history != HistoryKey::none) {
+        if (history == HistoryKey::undo)
+            undo();
+        else
+            redo();
         event->accept();
         return;
     }
@@ -322,16 +353,13 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
     }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    const QTextCursor cursor = textCursor();
-    const bool several_lines =
-        document()->findBlock(cursor.selectionStart()) != document()->findBlock(cursor.selectionEnd());
 
     if (key == Qt::Key_Tab && modifiers == Qt::NoModifier) {
-        if (several_lines) {
+        if (selected_lines().whole) {
             shift_lines(true);
         } else {
-            QTextCursor edit = cursor;
-            edit.insertText(indent_unit);
+            QTextCursor edit = textCursor();
+            edit.insertText(INDENT_UNIT.toString()); // in place of a selection inside one line
             setTextCursor(edit);
         }
     } else if ((key == Qt::Key_Backtab && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) ||
@@ -348,49 +376,69 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-// The new line starts with the white space the line above starts with, up to the cursor.
+// Splits the line at the cursor by the indentation rules, dropping the white space on both sides of
+// the cursor. Only the cursor's line is read, whatever the length of the script.
 void CodeEditor::insert_newline_with_indent() {
     QTextCursor cursor = textCursor();
-    const QTextBlock block = document()->findBlock(cursor.selectionStart());
-    const QString text = block.text();
-    const int column = cursor.selectionStart() - block.position();
-    int indent = 0;
-    while (indent < column && indent < text.size() && is_indent_char(text.at(indent)))
-        ++indent;
-    // The indentation goes in before the line break: an edit step that ends with inserted text would
-    // take the next typed characters into the same undo step.
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    const int at = cursor.position();
-    if (indent > 0) {
-        cursor.insertText(text.left(indent));
+    const EnterSplit split = split_line_at_enter(cursor.block().text(), cursor.positionInBlock());
+    const int at = cursor.position() - split.removed_before;
+    if (split.removed_before + split.removed_after > 0) {
+        cursor.setPosition(at);
+        cursor.setPosition(at + split.removed_before + split.removed_after, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    // The indentation goes in before the line break: an edit step that ends with inserted text would
+    // take the next typed characters into the same undo step.
+    if (!split.indent.isEmpty()) {
+        cursor.insertText(split.indent);
         cursor.setPosition(at);
     }
     cursor.insertBlock();
-    cursor.setPosition(cursor.position() + indent);
+    cursor.setPosition(cursor.position() + static_cast<int>(split.indent.size()));
     cursor.endEditBlock();
     setTextCursor(cursor);
 }
 
-// Indents or dedents every line the selection touches, as one undo step. A selection over several
-// lines then covers those lines whole.
+CodeEditor::SelectedLines CodeEditor::selected_lines() const {
+    const QTextCursor cursor = textCursor();
+    SelectedLines lines;
+    lines.first = document()->findBlock(cursor.selectionStart());
+    lines.last = document()->findBlock(cursor.selectionEnd());
+    const bool several = lines.first != lines.last;
+    lines.ends_at_line_start = several && cursor.selectionEnd() == lines.last.position();
+    if (lines.ends_at_line_start) lines.last = lines.last.previous();
+    lines.whole = several || (cursor.hasSelection() && cursor.selectionStart() == lines.first.position() &&
+                              cursor.selectionEnd() == lines.first.position() + lines.first.length() - 1);
+    return lines;
+}
+
+void CodeEditor::select_lines(const SelectedLines& lines, bool forward) {
+    const int start = lines.first.position();
+    const int end = lines.ends_at_line_start ? lines.last.next().position()
+                                             : lines.last.position() + lines.last.length() - 1;
+    QTextCursor selection(document());
+    selection.setPosition(forward ? start : end);
+    selection.setPosition(forward ? end : start, QTextCursor::KeepAnchor);
+    setTextCursor(selection);
+}
+
+// Indents or dedents every line the selection touches, as one undo step. A selection of whole lines
+// then covers those lines whole.
 void CodeEditor::shift_lines(bool indent) {
     const QTextCursor cursor = textCursor();
-    const QTextBlock first = document()->findBlock(cursor.selectionStart());
-    QTextBlock last = document()->findBlock(cursor.selectionEnd());
-    const bool several_lines = first != last;
-    const bool ends_at_line_start = several_lines && cursor.selectionEnd() == last.position();
-    if (ends_at_line_start) last = last.previous();
+    const SelectedLines lines = selected_lines();
 
     QTextCursor edit(document());
     edit.beginEditBlock();
     bool changed = false;
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+    for (QTextBlock block = lines.first; block.isValid(); block = block.next()) {
         const QString text = block.text();
         if (indent) {
             if (!text.isEmpty()) {
                 edit.setPosition(block.position());
-                edit.insertText(indent_unit);
+                edit.insertText(INDENT_UNIT.toString());
                 changed = true;
             }
         } else {
@@ -398,7 +446,7 @@ void CodeEditor::shift_lines(bool indent) {
             if (text.startsWith(u'\t'))
                 width = 1;
             else
-                while (width < indent_unit.size() && width < text.size() && text.at(width) == u' ')
+                while (width < INDENT_UNIT.size() && width < text.size() && text.at(width) == u' ')
                     ++width;
             if (width > 0) {
                 edit.setPosition(block.position());
@@ -407,23 +455,49 @@ void CodeEditor::shift_lines(bool indent) {
                 changed = true;
             }
         }
-        if (block == last) break;
+        if (block == lines.last) break;
     }
     {
         // An edit block that changed nothing would still report a text change on its end.
         const QSignalBlocker quiet(changed ? nullptr : document());
         edit.endEditBlock();
     }
+    if (lines.whole) select_lines(lines, cursor.position() >= cursor.anchor());
+}
 
-    if (several_lines) {
-        const int start = first.position();
-        const int end = ends_at_line_start ? last.next().position() : last.position() + last.length() - 1;
-        const bool forward = cursor.position() >= cursor.anchor();
-        QTextCursor selection(document());
-        selection.setPosition(forward ? start : end);
-        selection.setPosition(forward ? end : start, QTextCursor::KeepAnchor);
-        setTextCursor(selection);
+void CodeEditor::toggle_comment() {
+    if (isReadOnly()) return;
+    const QTextCursor cursor = textCursor();
+    const SelectedLines lines = selected_lines();
+    QStringList texts;
+    for (QTextBlock block = lines.first; block.isValid(); block = block.next()) {
+        texts.append(block.text());
+        if (block == lines.last) break;
     }
+    const QStringList toggled = toggle_line_comments(texts);
+    if (toggled == texts) return;
+
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    QTextBlock block = lines.first;
+    for (qsizetype i = 0; i < texts.size(); ++i, block = block.next()) {
+        const QString& before = texts.at(i);
+        const QString& after = toggled.at(i);
+        // One mark goes in or comes out: only the part between what the two lines share at either end
+        // is replaced, so the cursor and the find marks keep their places in the rest.
+        qsizetype head = 0;
+        while (head < before.size() && head < after.size() && before.at(head) == after.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < before.size() - head && tail < after.size() - head &&
+               before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+            ++tail;
+        edit.setPosition(block.position() + static_cast<int>(head));
+        edit.setPosition(block.position() + static_cast<int>(before.size() - tail), QTextCursor::KeepAnchor);
+        edit.insertText(after.mid(head, after.size() - head - tail));
+    }
+    edit.endEditBlock();
+    if (lines.whole) select_lines(lines, cursor.position() >= cursor.anchor());
 }
 
 void CodeEditor::keyReleaseEvent(QKeyEvent* event) {

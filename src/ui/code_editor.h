@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <memory>
@@ -30,7 +31,9 @@ struct EditorColours {
 };
 
 // The code editor: plain text that never wraps, with a painted line-number column beside it,
-// Python syntax colours, the current line marked, Tab as four spaces and auto-indent on Enter.
+// Python syntax colours, the current line marked, Tab as four spaces, Tab and Shift+Tab shifting the
+// selected lines, and Enter indenting the new line by the line above. Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z
+// are the editor's own, so its undo stays one stack whatever the window binds them to.
 // Highlighting and marks never change the text, the modified flag or the undo history.
 class CodeEditor final : public QPlainTextEdit {
     Q_OBJECT
@@ -72,6 +75,10 @@ class CodeEditor final : public QPlainTextEdit {
     void set_error_line(int line);
     int error_line() const;
 
+    // Comments out the selected lines, or the cursor's line, or uncomments them when every non-blank one
+    // is a comment already: one undo step.
+    void toggle_comment();
+
   Q_SIGNALS:
     void key_released();
     void mouse_released();
@@ -81,6 +88,7 @@ class CodeEditor final : public QPlainTextEdit {
     void loading_finished();
 
   protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -110,6 +118,17 @@ class CodeEditor final : public QPlainTextEdit {
     QRect insertion_cursor_rect() const;
     void insert_newline_with_indent();
     void shift_lines(bool indent);
+    // The lines an edit of the selection touches: a selection that ends at the start of a line leaves
+    // that line out. Whole while it spans several lines or covers all of its one line.
+    struct SelectedLines {
+        QTextBlock first;
+        QTextBlock last;
+        bool whole = false;
+        bool ends_at_line_start = false;
+    };
+    SelectedLines selected_lines() const;
+    // After an edit of whole lines, the selection covers them again, in its old direction.
+    void select_lines(const SelectedLines& lines, bool forward);
 
     LineNumberArea* m_line_numbers;
     PythonHighlighter* m_highlighter;

@@ -138,9 +138,7 @@ QWidget* build_console_pane(MainWindowViews& views, const QString& assets_dir) {
     views.output_area->document()->setDocumentMargin(8);
     views.output_area->setUndoRedoEnabled(false);
     views.output_area->setMinimumHeight(views.output_area->fontMetrics().lineSpacing() * 2);
-    // Eleven lines high at the start; the sash shares out the rest.
-    views.console_frame->resize(views.console_frame->width(),
-                                views.output_area->fontMetrics().lineSpacing() * 11 + 16 + 40);
+    // Its first height, eleven lines, is given by the main window as it shows.
 
     column->addWidget(views.console_header);
     column->addWidget(views.output_area, 1);

@@ -1,3 +1,4 @@
+#include "app/platform_wording.h"
 #include "ui/main_window.h"
 #include "ui/tooltips.h"
 
@@ -6,11 +7,18 @@
 
 namespace {
 
+// A text that is the same on every system, or a pair that differs between Windows and Linux.
+struct HelpText {
+    WordingPair pair;
+    constexpr HelpText(const char* everywhere) : pair{everywhere, everywhere} {}
+    constexpr HelpText(const WordingPair& differing) : pair(differing) {}
+};
+
 struct ControlHelp {
     const char* object_name;
-    const char* short_text;
-    const char* expanded_text; // empty: none
-    const char* status_text;   // empty: the short text
+    HelpText short_text;
+    HelpText expanded_text; // empty: none
+    HelpText status_text;   // empty: the short text
 };
 
 // The texts are UTF-8 literals; the table keys are the controls' object names.
@@ -45,19 +53,11 @@ const ControlHelp CONTROL_HELP[] = {
     {"toggle_theme_button", "Switch the dashboard between Day and Night themes.",
      "Change the application dashboard theme. Console colours are configured separately.", ""},
     {"test_program_button", "Test Program: runs the current project so you can check that it works.",
-     "Test Program\nRuns the current Python project for testing.\n\nTessellar checks the script before "
-     "execution and displays its output in the console. This does not create a Windows EXE or ZIP "
-     "package.\n\nShortcut: F5",
-     "Run the current project for testing; this does not build or package it."},
-    {"build_exe_button", "Build Program: creates the Windows program (.exe) and support files.",
-     "Build Program\nCreates a Windows executable (.exe) and all required support files from the current "
-     "Python project.\n\nRun Check Components & Requirements first. The project must be saved before "
-     "building.",
-     "Create the Windows program (.exe) from the current tested project."},
+     wording::test_card_help, "Run the current project for testing; this does not build or package it."},
+    {"build_exe_button", wording::build_card_first_tooltip, wording::build_card_help,
+     wording::build_card_status},
     {"zip_package_button", "Zip It Up!: packages the completed program into a portable ZIP ready to share.",
-     "Zip It Up!\nPackages the completed program folder, including the EXE and required support files, "
-     "into a portable ZIP ready to share.\n\nBuild Program must finish successfully first.",
-     "Package the completed program and all support files into one ZIP."},
+     wording::zip_card_help, "Package the completed program and all support files into one ZIP."},
     {"open_created_files_folder_button", "Open files and folders created by the most recent test run.", "",
      "Open the output location detected from the most recent test."},
     {"copy_output_button", "Copy all console output to the clipboard.", "",
@@ -68,8 +68,7 @@ const ControlHelp CONTROL_HELP[] = {
      "", "Cycle through the available normal console colour choices."},
     {"open_build_folder_button", "Open the folder containing the latest build and ZIP files.", "",
      "Open the current project's build output folder."},
-    {"schedule_job_button", "Schedule the current saved project to run automatically in Windows.", "",
-     "Create a Windows scheduled task for the current project."},
+    {"schedule_job_button", wording::schedule_button_tooltip, "", wording::schedule_button_status},
     {"requirements_dropdown", "Check Components & Requirements before building.",
      "Check Components & Requirements\nChecks Python, required packages, PyInstaller, saved-project "
      "status, disk space and build readiness.\n\nIf Python packages are missing, Tessellar can offer to "
@@ -80,9 +79,7 @@ const ControlHelp CONTROL_HELP[] = {
 // The tooltips these controls carry once start-up is over.
 const ControlHelp LATE_TOOLTIPS[] = {
     {"build_exe_button", "Package the current saved Python project into a single executable.", "", ""},
-    {"zip_package_button",
-     "Package the completed EXE and all required support files into one portable ZIP. Build the EXE first.",
-     "", ""},
+    {"zip_package_button", wording::zip_card_tooltip, "", ""},
     {"toggle_console_theme_button",
      "Cycle the normal console appearance. More colour choices are available under Settings.", "", ""},
 };
@@ -96,16 +93,16 @@ QPushButton* button_named(const MainWindowViews& views, const char* object_name)
 
 } // namespace
 
-void attach_control_help(Tooltips& tooltips, const MainWindowViews& views) {
+void attach_control_help(Tooltips& tooltips, const MainWindowViews& views, OsFamily os) {
     for (const ControlHelp& help : CONTROL_HELP)
-        tooltips.add_control_help(button_named(views, help.object_name), QString::fromUtf8(help.short_text),
-                                  QString::fromUtf8(help.expanded_text), QString::fromUtf8(help.status_text));
+        tooltips.add_control_help(button_named(views, help.object_name), worded(help.short_text.pair, os),
+                                  worded(help.expanded_text.pair, os), worded(help.status_text.pair, os));
     // Icons that did not load are not in the strip; the rest are named after their task.
     for (QLabel* icon : views.task_icons)
         if (icon) tooltips.add_control_help(icon, icon->accessibleName());
 }
 
-void apply_late_tooltip_texts(Tooltips& tooltips, const MainWindowViews& views) {
+void apply_late_tooltip_texts(Tooltips& tooltips, const MainWindowViews& views, OsFamily os) {
     for (const ControlHelp& help : LATE_TOOLTIPS)
-        tooltips.add_tooltip(button_named(views, help.object_name), QString::fromUtf8(help.short_text));
+        tooltips.add_tooltip(button_named(views, help.object_name), worded(help.short_text.pair, os));
 }

@@ -1,3 +1,4 @@
+#include "app/platform_wording.h"
 #include "ui/eliding_label.h"
 #include "ui/main_window_layout.h"
 #include "ui/overflow_row.h"
@@ -206,7 +207,7 @@ QWidget* build_find_replace_row(MainWindowViews& views) {
     return row;
 }
 
-QWidget* build_workflow_cards(MainWindowViews& views) {
+QWidget* build_workflow_cards(MainWindowViews& views, OsFamily os) {
     auto* holder = new QWidget;
     auto* margins = new QHBoxLayout(holder);
     margins->setContentsMargins(10, 2, 10, 3);
@@ -222,10 +223,9 @@ QWidget* build_workflow_cards(MainWindowViews& views) {
         make_card(views, grid, 0, QStringLiteral("test_program_button"), QStringLiteral("① Test Program"),
                   QStringLiteral("Run your code and check that it works."), QStringLiteral("run_script"),
                   QStringLiteral("#e5e7eb"));
-    views.build_exe_button =
-        make_card(views, grid, 1, QStringLiteral("build_exe_button"), QStringLiteral("② Build Program"),
-                  QStringLiteral("Create your Windows executable."), QStringLiteral("build_exe"),
-                  QStringLiteral("#d1d5db"));
+    views.build_exe_button = make_card(
+        views, grid, 1, QStringLiteral("build_exe_button"), QStringLiteral("② Build Program"),
+        worded(wording::build_card_subtitle, os), QStringLiteral("build_exe"), QStringLiteral("#d1d5db"));
     views.zip_package_button =
         make_card(views, grid, 2, QStringLiteral("zip_package_button"), QStringLiteral("③ Zip It Up!"),
                   QStringLiteral("Create a portable ZIP ready to share."),

@@ -37,7 +37,6 @@ QWidget* build_editor_pane(MainWindowViews& views) {
     views.editor_frame = new QFrame;
     views.editor_frame->setObjectName(QStringLiteral("editor_frame"));
     views.editor_frame->setAutoFillBackground(true);
-    views.editor_frame->setMinimumHeight(EDITOR_PANE_MINIMUM_HEIGHT);
     auto* column = new QVBoxLayout(views.editor_frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

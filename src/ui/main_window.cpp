@@ -6,20 +6,23 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 
-MainWindow::MainWindow(AiMenuNames ai_menu_names, QWidget* parent)
-    : QMainWindow(parent), m_ai_menu_names(std::move(ai_menu_names)) {
+MainWindow::MainWindow(AiMenuNames ai_menu_names, OsFamily os, QWidget* parent)
+    : QMainWindow(parent), m_ai_menu_names(std::move(ai_menu_names)), m_os(os),
+      m_editor_minimum(editor_pane_minimum_height(os)) {
     setObjectName(QStringLiteral("root"));
     setMinimumSize(MAIN_WINDOW_MINIMUM_SIZE);
 }
 
 void MainWindow::build_menu_bar() {
-    ::build_menu_bar(menuBar(), m_views, m_ai_menu_names);
+    ::build_menu_bar(menuBar(), m_views, m_ai_menu_names, m_os);
 }
 
 void MainWindow::build_dashboard(const QString& assets_dir) {
@@ -31,7 +34,7 @@ void MainWindow::build_dashboard(const QString& assets_dir) {
     column->addWidget(build_toolbar_row(m_views, m_ai_menu_names));
     column->addWidget(build_find_replace_row(m_views));
     m_views.button_frame2->hide();
-    column->addWidget(build_workflow_cards(m_views));
+    column->addWidget(build_workflow_cards(m_views, m_os));
     column->addWidget(build_workflow_status_line(m_views));
     column->addWidget(build_status_bar(m_views));
 
@@ -46,6 +49,9 @@ void MainWindow::build_dashboard(const QString& assets_dir) {
     m_views.main_pane->addWidget(build_console_pane(m_views, assets_dir));
     m_views.main_pane->setStretchFactor(0, 1);
     m_views.main_pane->setStretchFactor(1, 0);
+    m_views.editor_frame->setMinimumHeight(m_editor_minimum);
+    connect(m_views.main_pane, &QSplitter::splitterMoved, this,
+            [this] { Q_EMIT console_height_chosen(m_views.main_pane->sizes().value(1)); });
     pane_layout->addWidget(m_views.main_pane);
     column->addWidget(pane_holder, 1);
     setCentralWidget(central);
@@ -68,12 +74,23 @@ void MainWindow::close_for_good() {
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_pane_shared) return;
-    // The console starts eleven lines high; the editor takes the rest.
     m_pane_shared = true;
-    const int total = m_views.main_pane->height();
+    share_main_pane();
+}
+
+// The console starts eleven lines high, or as the user last left it; the editor takes the rest.
+void MainWindow::share_main_pane() {
+    QPlainTextEdit* output = m_views.output_area;
+    const int output_height = output->fontMetrics().lineSpacing() * 11 +
+                              2 * qCeil(output->document()->documentMargin()) + 2 * output->frameWidth();
+    const int wanted =
+        m_views.console_frame->layout()->sizeHint().height() - output->sizeHint().height() + output_height;
+    const QList<int> sizes = m_views.main_pane->sizes();
+    const int panes = sizes.value(0) + sizes.value(1);
     const int console =
-        std::min(m_views.console_frame->height(), total - m_views.editor_frame->minimumHeight());
-    m_views.main_pane->setSizes({total - console, console});
+        initial_console_height(panes, m_views.editor_frame->minimumHeight(),
+                               m_views.console_frame->minimumHeight(), wanted, m_console_height_to_restore);
+    m_views.main_pane->setSizes({panes - console, console});
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -99,8 +116,8 @@ void MainWindow::fit_editor_minimum() {
     const QMargins margins = pane_holder->layout()->contentsMargins();
     const int panes =
         central->height() - rows_height - margins.top() - margins.bottom() - m_views.main_pane->handleWidth();
-    const int editor = std::clamp(panes - m_views.console_frame->minimumHeight(),
-                                  EDITOR_PANE_MINIMUM_HEIGHT / 2, EDITOR_PANE_MINIMUM_HEIGHT);
+    const int editor =
+        std::clamp(panes - m_views.console_frame->minimumHeight(), m_editor_minimum / 2, m_editor_minimum);
     if (m_views.editor_frame->minimumHeight() != editor) m_views.editor_frame->setMinimumHeight(editor);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os_family.h"
+
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -7,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -90,9 +93,11 @@ struct AiMenuNames {
 class MainWindow final : public QMainWindow {
     Q_OBJECT
   public:
-    explicit MainWindow(AiMenuNames ai_menu_names, QWidget* parent = nullptr);
+    // `os` is the system the window speaks of: what its commands make and which of them it offers.
+    MainWindow(AiMenuNames ai_menu_names, OsFamily os, QWidget* parent = nullptr);
 
     MainWindowViews& views() { return m_views; }
+    OsFamily os_family() const { return m_os; }
 
     // Start-up builds the window in two steps: the menu bar, then the rows below it.
     void build_menu_bar();
@@ -101,10 +106,17 @@ class MainWindow final : public QMainWindow {
     // Calls every control bound to `command` (menu entries and buttons) with `handler`.
     void connect_command(const QString& command, const std::function<void()>& handler);
 
+    // The console pane's height to take when the window first shows, as the user last left it; absent,
+    // the console takes its eleven lines as far as the editor keeps its minimum.
+    void restore_console_height(std::optional<int> height) { m_console_height_to_restore = height; }
+
     // The window manager's close request goes here instead of closing the window directly.
     void set_close_request_handler(std::function<void()> handler) { m_close_request = std::move(handler); }
     // Closes the window for good, without asking.
     void close_for_good();
+
+    // The user dragged the bar between editor and console: the console pane is now this high.
+    Q_SIGNAL void console_height_chosen(int height);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,11 +125,15 @@ class MainWindow final : public QMainWindow {
 
   private:
     void fit_editor_minimum();
+    void share_main_pane();
 
     MainWindowViews m_views;
     AiMenuNames m_ai_menu_names;
+    OsFamily m_os;
     std::function<void()> m_close_request;
     bool m_closing_for_good = false;
     bool m_pane_shared = false;
+    int m_editor_minimum;
+    std::optional<int> m_console_height_to_restore;
     bool m_answering_close_request = false;
 };

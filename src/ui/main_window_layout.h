@@ -5,15 +5,13 @@
 class OverflowRow;
 class QMenuBar;
 
-// The editor pane is at least this high wherever the window leaves it room.
-inline constexpr int EDITOR_PANE_MINIMUM_HEIGHT = 260;
-
 // The builders of the main window's rows, top to bottom. Each fills its part of the views.
-void build_menu_bar(QMenuBar* menu_bar, MainWindowViews& views, const AiMenuNames& ai_names);
+// Commands that exist on one system only are hidden on the others.
+void build_menu_bar(QMenuBar* menu_bar, MainWindowViews& views, const AiMenuNames& ai_names, OsFamily os);
 QWidget* build_header_bar(MainWindowViews& views);
 QWidget* build_toolbar_row(MainWindowViews& views, const AiMenuNames& ai_names);
 QWidget* build_find_replace_row(MainWindowViews& views);
-QWidget* build_workflow_cards(MainWindowViews& views);
+QWidget* build_workflow_cards(MainWindowViews& views, OsFamily os);
 QWidget* build_workflow_status_line(MainWindowViews& views);
 QWidget* build_status_bar(MainWindowViews& views);
 QWidget* build_editor_pane(MainWindowViews& views);

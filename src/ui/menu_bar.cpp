@@ -1,5 +1,7 @@
 #include "ui/main_window_layout.h"
 
+#include "app/platform_wording.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +11,7 @@ namespace {
 struct Entry {
     const char* text;    // nullptr: a separator
     const char* command; // the function the entry calls, ":argument" when it passes one
+    // Key sequences separated by "; "; the menu shows the first.
     const char* shortcut_text = nullptr;
 };
 
@@ -20,7 +23,8 @@ void add_entries(MainWindowViews& views, QMenu* menu, std::initializer_list<Entr
         }
         QAction* action =
             add_command_action(views, menu, QString::fromUtf8(entry.text), QString::fromUtf8(entry.command));
-        if (entry.shortcut_text) action->setShortcut(QKeySequence(QString::fromUtf8(entry.shortcut_text)));
+        if (entry.shortcut_text)
+            action->setShortcuts(QKeySequence::listFromString(QString::fromUtf8(entry.shortcut_text)));
     }
 }
 
@@ -78,13 +82,13 @@ void fill_requirements_menu(QMenu* menu, MainWindowViews& views) {
                  {"Install Missing Python Packages", "install_missing_dependencies"}});
 }
 
-void build_menu_bar(QMenuBar* bar, MainWindowViews& views, const AiMenuNames& ai_names) {
+void build_menu_bar(QMenuBar* bar, MainWindowViews& views, const AiMenuNames& ai_names, OsFamily os) {
     QMenu* file = add_menu(bar, QStringLiteral("File"));
     add_entries(views, file,
-                {{"New", "new_file"},
-                 {"Open", "open_file"},
-                 {"Save", "save_file"},
-                 {"Save As", "save_file_as"},
+                {{"New", "new_file", "Ctrl+N"},
+                 {"Open", "open_file", "Ctrl+O"},
+                 {"Save", "save_file", "Ctrl+S"},
+                 {"Save As", "save_file_as", "Ctrl+Shift+S"},
                  {"Rename Project", "rename_project"},
                  {nullptr, nullptr}});
     QMenu* recent = file->addMenu(QStringLiteral("Recent Files / Projects"));
@@ -92,8 +96,9 @@ void build_menu_bar(QMenuBar* bar, MainWindowViews& views, const AiMenuNames& ai
     add_entries(views, file, {{nullptr, nullptr}, {"Exit", "exit_application"}});
 
     add_entries(views, add_menu(bar, QStringLiteral("Edit")),
-                {{"Undo", "undo"},
-                 {"Redo", "redo"},
+                {{"Undo", "undo", "Ctrl+Z"},
+                 {"Redo", "redo", "Ctrl+Y; Ctrl+Shift+Z"},
+                 {"Toggle Comment", "toggle_comment", "Ctrl+/"},
                  {nullptr, nullptr},
                  {"Find / Replace", "focus_find_box", "Ctrl+F"},
                  {"Find Next", "find_next", "F3"},
@@ -106,11 +111,12 @@ void build_menu_bar(QMenuBar* bar, MainWindowViews& views, const AiMenuNames& ai
                  {"Fix Blank Lines / Spaces", "fix_blank_lines_and_spaces"}});
 
     add_entries(views, add_menu(bar, QStringLiteral("Run")),
-                {{"Check Syntax", "check_syntax_only"}, {"Test Program", "run_script"}});
+                {{"Check Syntax", "check_syntax_only"}, {"Test Program", "run_script", "F5"}});
 
-    add_entries(views, add_menu(bar, QStringLiteral("Build")),
-                {{"Build EXE (Creates the Windows program)", "build_exe"},
-                 {"Build Options...", "show_build_options"},
+    QMenu* build = add_menu(bar, QStringLiteral("Build"));
+    add_command_action(views, build, worded(wording::build_menu_build_exe, os), QStringLiteral("build_exe"));
+    add_entries(views, build,
+                {{"Build Options...", "show_build_options"},
                  {"Check Built Program", "check_built_program"},
                  {"Zip It Up! (Packages the program ready to share)", "create_portable_zip"},
                  {nullptr, nullptr},
@@ -118,13 +124,19 @@ void build_menu_bar(QMenuBar* bar, MainWindowViews& views, const AiMenuNames& ai
                  {"Linux Package (.deb)...", "build_linux_package"},
                  {"Open Build Folder", "open_build_folder"},
                  {"Open Project Folder", "open_project_folder"}});
+    // Each system is offered the package it can install: Inno Setup's installer runs on Windows only,
+    // a Debian package on Linux only.
+    views.actions.value(QStringLiteral("build_installer"))->setVisible(os == OsFamily::windows);
+    views.actions.value(QStringLiteral("build_linux_package"))->setVisible(os == OsFamily::linux_other);
 
     add_menu(bar, QStringLiteral("Examples")); // filled each time it opens
 
-    add_entries(views, add_menu(bar, QStringLiteral("Tools")),
-                {{"Schedule Job", "schedule_job"},
-                 {"Open Windows Task Scheduler", "open_windows_task_scheduler"},
-                 {nullptr, nullptr},
+    QMenu* tools = add_menu(bar, QStringLiteral("Tools"));
+    add_entries(views, tools, {{"Schedule Job", "schedule_job"}});
+    add_command_action(views, tools, worded(wording::tools_menu_schedules, os),
+                       QStringLiteral("open_windows_task_scheduler"));
+    add_entries(views, tools,
+                {{nullptr, nullptr},
                  {"Build Readiness Check", "show_build_readiness:general"},
                  {"Export Environment Report", "export_environment_report"},
                  {nullptr, nullptr},

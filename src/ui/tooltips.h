@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/json_file_form.h"
+#include "platform/os_family.h"
 
 #include <QLabel>
 #include <QObject>
@@ -101,6 +102,6 @@ struct MainWindowViews;
 
 // The help texts of the main window's controls (control_help_texts.cpp). The Build Program and Zip It
 // Up! cards and "Console Colour" start with interim tooltips; start-up gives them their final ones
-// once the rest of the window is ready.
-void attach_control_help(Tooltips& tooltips, const MainWindowViews& views);
-void apply_late_tooltip_texts(Tooltips& tooltips, const MainWindowViews& views);
+// once the rest of the window is ready. `os` picks the words of the texts that differ between systems.
+void attach_control_help(Tooltips& tooltips, const MainWindowViews& views, OsFamily os);
+void apply_late_tooltip_texts(Tooltips& tooltips, const MainWindowViews& views, OsFamily os);

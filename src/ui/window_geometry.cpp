@@ -9,3 +9,14 @@ QRect initial_window_geometry(const QSize& screen) {
     const int top = std::max(0, (screen.height() - height) / 3);
     return {left, top, width, height};
 }
+
+int editor_pane_minimum_height(OsFamily os) {
+    // 160: the welcome text stays whole in the smallest window.
+    return os == OsFamily::windows ? 260 : 160;
+}
+
+int initial_console_height(int panes, int editor_minimum, int console_minimum, int wanted,
+                           std::optional<int> stored) {
+    const int room = std::max(console_minimum, panes - editor_minimum);
+    return std::clamp(stored.value_or(wanted), console_minimum, room);
+}

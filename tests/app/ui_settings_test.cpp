@@ -116,3 +116,33 @@ TEST(UiSettingsReaders, ConsoleColourLookup) {
     EXPECT_FALSE(stored_console_colour(settings, "nonsense_fg").has_value());
     EXPECT_EQ(stored_console_colour(parsed("{}"), "error_fg"), QString("#5b1018"));
 }
+
+// The console's height as the user left it: only a positive whole number of pixels counts, and a file
+// that never held one loads as before.
+TEST(UiSettingsReaders, ConsolePaneHeight) {
+    const struct {
+        const char* stored;
+        std::optional<int> expected;
+    } cases[] = {
+        {R"({"console_pane_height": 240})", 240},
+        {R"({"theme": "night"})", std::nullopt},
+        {R"({"console_pane_height": 0})", std::nullopt},
+        {R"({"console_pane_height": -40})", std::nullopt},
+        {R"({"console_pane_height": 240.5})", std::nullopt},
+        {R"({"console_pane_height": "240"})", std::nullopt},
+        {R"({"console_pane_height": 18446744073709551615})", std::nullopt},
+        {R"({"console_pane_height": 99999999})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(stored_console_pane_height(merge_ui_settings(parsed(c.stored))), c.expected);
+    }
+
+    TestHome home;
+    Json settings = merged_from_file(home, R"({"my_own_key": true})");
+    store_console_pane_height(settings, 312);
+    save_ui_settings(home.paths(), settings, OsFamily::linux_other);
+    const Json loaded = load_ui_settings(home.paths());
+    EXPECT_EQ(stored_console_pane_height(loaded), 312);
+    EXPECT_EQ(loaded["my_own_key"], true);
+}

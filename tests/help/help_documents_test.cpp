@@ -10,6 +10,9 @@
 namespace {
 
 const QString RULE_72(72, QLatin1Char('='));
+// The Linux guide grows with the window's commands, so its length is not pinned: that it names every
+// command is checked against the real window (linux_wording_test).
+constexpr qsizetype ANY_LENGTH = -1;
 
 QStringList lines_of(const QString& text) {
     return text.split(QLatin1Char('\n'));
@@ -27,11 +30,12 @@ QStringList section_heads(const QString& text) {
 
 struct DocumentCase {
     const char* name;
-    const QString* text;
+    QString (*make)(OsFamily);
+    OsFamily os;
     QString first_line;
     QStringList heads;
     QStringList pinned;   // whole lines, in this order
-    qsizetype line_count; // without the empty piece after the final newline
+    qsizetype line_count; // without the empty piece after the final newline; or ANY_LENGTH
 };
 
 void PrintTo(const DocumentCase& c, std::ostream* out) {
@@ -42,12 +46,14 @@ class HelpDocument : public ::testing::TestWithParam<DocumentCase> {};
 
 TEST_P(HelpDocument, HasItsHeaderSectionsAndExactLines) {
     const DocumentCase& c = GetParam();
-    const QString& text = *c.text;
+    const QString text = c.make(c.os);
     ASSERT_TRUE(text.endsWith(QLatin1Char('\n')));
     ASSERT_FALSE(text.endsWith(QStringLiteral("\n\n")));
     QStringList lines = lines_of(text);
     lines.removeLast();
-    EXPECT_EQ(lines.size(), c.line_count);
+    if (c.line_count != ANY_LENGTH) {
+        EXPECT_EQ(lines.size(), c.line_count);
+    }
     EXPECT_EQ(lines.value(0), c.first_line);
     EXPECT_EQ(lines.value(1), RULE_72);
     EXPECT_EQ(lines.value(2), QString());
@@ -66,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, HelpDocument,
     ::testing::Values(
         DocumentCase{"UserGuide",
-                     &USER_GUIDE_TEXT,
+                     user_guide_text,
+                     OsFamily::windows,
                      "Brelvik Tessellar v3.1.8 - User Guide",
                      {"GETTING STARTED", "RUNNING AND BUILDING", "PROJECT SAFETY", "AI WORKFLOW", "SUPPORT"},
                      {"1. Open or create a Python file.",
@@ -80,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                      29},
         DocumentCase{
             "ReleaseNotes",
-            &RELEASE_NOTES_TEXT,
+            release_notes_text,
+            OsFamily::windows,
             "Brelvik Tessellar v3.1.8 - Commercial Release Notes",
             {"This release consolidates the completed development phases:", "IMPORTANT TESTING"},
             {"- Core run/build stability and responsive background operations.",
@@ -89,25 +97,81 @@ INSTANTIATE_TEST_SUITE_P(
              "public distribution."},
             13},
         DocumentCase{"Checklist",
-                     &COMMERCIAL_CHECKLIST_TEXT,
+                     commercial_checklist_text,
+                     OsFamily::windows,
                      "Brelvik Tessellar v3.1.8 - Commercial Release Checklist",
                      {"[ ] Run Python syntax compilation on the final source."},
                      {"[ ] Run a built-in example from the packaged Tessellar EXE.",
                       "[ ] Test Windows 10 at 100%, 125% and 150% display scaling.",
                       "[ ] Review all customer-facing wording and website links."},
+                     15},
+        // On Linux the guide covers the window's commands there; the other two name Linux's programs.
+        DocumentCase{
+            "LinuxUserGuide",
+            user_guide_text,
+            OsFamily::linux_other,
+            "Brelvik Tessellar v3.1.8 - User Guide",
+            {"Brelvik Tessellar turns a Python script into a program that runs on Linux. You write or paste "
+             "the script, test it, build it into a program and pack it to share. Nothing you write is "
+             "sent anywhere.",
+             "GETTING STARTED", "TEST PROGRAM AND THE LIVE CONSOLE",
+             "TESSELLAR'S PYTHON ENVIRONMENT AND PACKAGES", "BUILD PROGRAM", "BUILD OPTIONS",
+             "CHECK BUILT PROGRAM", "ZIP IT UP!", "LINUX PACKAGE (.DEB)", "SCHEDULE JOB",
+             "AI CLIPBOARD TOOLS", "EXAMPLES", "FILES AND EDITING", "VIEW", "RECOVERY OF UNSAVED WORK",
+             "SETTINGS AND COMPONENTS", "LOGS AND SUPPORT", "KEYBOARD SHORTCUTS"},
+            {"- Stop (Ctrl+F2) ends the running script at once.",
+             "- Tools > Scheduled Jobs... lists the jobs Tessellar created and removes the one you choose.",
+             "- Support website: https://www.brelvik.com/contact",
+             "- Ctrl+F find, F3 find next, Ctrl+H replace, Ctrl+A select all"},
+            ANY_LENGTH},
+        DocumentCase{"LinuxReleaseNotes",
+                     release_notes_text,
+                     OsFamily::linux_other,
+                     "Brelvik Tessellar v3.1.8 - Commercial Release Notes",
+                     {"This release consolidates the completed development phases:", "IMPORTANT TESTING"},
+                     {"- Core run/build stability and responsive background operations.",
+                      "A final package must still be tested on clean Debian and Ubuntu systems before public "
+                      "distribution."},
+                     13},
+        DocumentCase{"LinuxChecklist",
+                     commercial_checklist_text,
+                     OsFamily::linux_other,
+                     "Brelvik Tessellar v3.1.8 - Commercial Release Checklist",
+                     {"[ ] Run Python syntax compilation on the final source."},
+                     {"[ ] Run a built-in example from the packaged Tessellar program.",
+                      "[ ] Build and launch a small console program.", "[ ] Build and launch a GUI program.",
+                      "[ ] Build and install a Linux package (.deb).",
+                      "[ ] Test a GNOME desktop at 100%, 125% and 150% display scaling.",
+                      "[ ] Test a KDE Plasma desktop at 100%, 125% and 150% display scaling.",
+                      "[ ] Review all customer-facing wording and website links."},
                      15}),
     [](const ::testing::TestParamInfo<DocumentCase>& info) { return std::string(info.param.name); });
 
 TEST(HelpDocuments, ChecklistItemsAreAllOpenBoxes) {
-    QStringList lines = lines_of(COMMERCIAL_CHECKLIST_TEXT).mid(3);
-    lines.removeLast();
-    for (const QString& line : lines)
-        EXPECT_TRUE(line.startsWith(QStringLiteral("[ ] "))) << line.toStdString();
+    for (const OsFamily os : {OsFamily::windows, OsFamily::linux_other}) {
+        QStringList lines = lines_of(commercial_checklist_text(os)).mid(3);
+        lines.removeLast();
+        for (const QString& line : lines)
+            EXPECT_TRUE(line.startsWith(QStringLiteral("[ ] "))) << line.toStdString();
+    }
+}
+
+// What Linux has no part of: the documents there speak of Linux programs, packages and schedules.
+TEST(HelpDocuments, LinuxDocumentsNameNoWindowsTool) {
+    const QString documents[] = {user_guide_text(OsFamily::linux_other),
+                                 release_notes_text(OsFamily::linux_other),
+                                 commercial_checklist_text(OsFamily::linux_other),
+                                 features_text(QStringLiteral("Brelvik Tessellar"), "3.1.8",
+                                               "/home/ana/Projects", OsFamily::linux_other)};
+    for (const QString& text : documents)
+        for (const char* word : {"Windows", "EXE", ".exe", "Inno", "Task Scheduler", ".iss"})
+            EXPECT_FALSE(text.contains(QLatin1String(word))) << word << " in:\n" << text.toStdString();
 }
 
 TEST(FeaturesText, StartsWithItsHeaderAndShowsTheBackupFolderOnItsOwnLine) {
     const QString folder = QStringLiteral("C:\\Users\\ana\\Brelvik Tessellar Projects %1");
-    const QStringList lines = lines_of(features_text(QStringLiteral("Brelvik Tessellar"), "3.1.8", folder));
+    const QStringList lines =
+        lines_of(features_text(QStringLiteral("Brelvik Tessellar"), "3.1.8", folder, OsFamily::windows));
     EXPECT_EQ(lines.value(0), "Brelvik Tessellar v3.1.8 - Features & Options");
     EXPECT_EQ(lines.value(1), QString(71, QLatin1Char('=')));
     EXPECT_EQ(lines.value(2), QString());
@@ -120,19 +184,25 @@ TEST(FeaturesText, StartsWithItsHeaderAndShowsTheBackupFolderOnItsOwnLine) {
 }
 
 TEST(FeaturesText, IsWrappedWithIndentedContinuationsAndKeepsItsSections) {
-    const QString text = features_text(QStringLiteral("Brelvik Tessellar"), "3.1.8", "/home/ana/Projects");
-    EXPECT_TRUE(text.endsWith(QStringLiteral("- About\n")));
-    EXPECT_EQ(section_heads(text), QStringList({"FILE HANDLING", "EDITING", "EXAMPLES AND DEPENDENCIES",
-                                                "DIAGNOSTICS", "RUNNING CODE", "SCHEDULING",
-                                                "BUILDING / PACKAGING", "SUPPORT", "TRANSPARENCY", "HELP"}));
-    const QStringList lines = lines_of(text).mid(3);
-    for (const QString& line : lines) {
-        if (line.isEmpty() || line == line.toUpper()) continue; // blank line or section head
-        EXPECT_LE(line.size(), 74) << line.toStdString();
-        EXPECT_TRUE(line.startsWith(QStringLiteral("- ")) || line.startsWith(QStringLiteral("  ")))
-            << line.toStdString();
-        EXPECT_FALSE(line.endsWith(QLatin1Char(' '))) << line.toStdString();
+    for (const OsFamily os : {OsFamily::windows, OsFamily::linux_other}) {
+        SCOPED_TRACE(os == OsFamily::windows ? "Windows" : "Linux");
+        const QString text =
+            features_text(QStringLiteral("Brelvik Tessellar"), "3.1.8", "/home/ana/Projects", os);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("- About\n")));
+        EXPECT_EQ(section_heads(text),
+                  QStringList({"FILE HANDLING", "EDITING", "EXAMPLES AND DEPENDENCIES", "DIAGNOSTICS",
+                               "RUNNING CODE", "SCHEDULING", "BUILDING / PACKAGING", "SUPPORT",
+                               "TRANSPARENCY", "HELP"}));
+        for (const QString& line : lines_of(text).mid(3)) {
+            if (line.isEmpty() || line == line.toUpper()) continue; // blank line or section head
+            EXPECT_LE(line.size(), 74) << line.toStdString();
+            EXPECT_TRUE(line.startsWith(QStringLiteral("- ")) || line.startsWith(QStringLiteral("  ")))
+                << line.toStdString();
+            EXPECT_FALSE(line.endsWith(QLatin1Char(' '))) << line.toStdString();
+        }
     }
+    const QString text =
+        features_text(QStringLiteral("Brelvik Tessellar"), "3.1.8", "/home/ana/Projects", OsFamily::windows);
     // Lines quoted whole, with their hand-made continuations.
     for (const QString& pair :
          {QStringLiteral("- Recent Files / Projects list (up to 15), available from the File menu\n"
@@ -152,10 +222,12 @@ TEST(WriteReleaseDocuments, MakesTheFolderAndWritesTheThreeDocumentsInOrder) {
     const QStringList paths = write_release_documents(folder, OsFamily::linux_other);
     ASSERT_EQ(paths, QStringList({folder + "/USER_GUIDE.txt", folder + "/RELEASE_NOTES.txt",
                                   folder + "/COMMERCIAL_RELEASE_CHECKLIST.txt"}));
-    const QString* texts[] = {&USER_GUIDE_TEXT, &RELEASE_NOTES_TEXT, &COMMERCIAL_CHECKLIST_TEXT};
+    const QString texts[] = {user_guide_text(OsFamily::linux_other),
+                             release_notes_text(OsFamily::linux_other),
+                             commercial_checklist_text(OsFamily::linux_other)};
     for (int i = 0; i < 3; ++i) {
         const QByteArray written = TestHome::read_file(paths[i]);
-        EXPECT_EQ(written, texts[i]->toUtf8()) << paths[i].toStdString();
+        EXPECT_EQ(written, texts[i].toUtf8()) << paths[i].toStdString();
         EXPECT_TRUE(written.endsWith("\n") && !written.endsWith("\n\n"));
     }
 }
@@ -175,7 +247,8 @@ TEST(WriteReleaseDocuments, ReplacesOldCopiesAndEndsLinesTheWindowsWay) {
 TEST(WriteReleaseDocuments, ThrowsWhenTheFolderCannotBeMade) {
     TestHome home;
     const QString blocker = home.write_file(QStringLiteral("a_file"), "x");
-    EXPECT_THROW(write_release_documents(blocker + QStringLiteral("/docs")), OperationFailure);
+    EXPECT_THROW(write_release_documents(blocker + QStringLiteral("/docs"), OsFamily::linux_other),
+                 OperationFailure);
 }
 
 } // namespace

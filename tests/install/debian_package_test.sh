@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package from the build folder into a fresh folder and checks its name, its control
-# fields and that it carries the workbench, its desktop entry and icon under /usr. cpack first brings
-# the build up to date, so on a finished build it only packs.
+# fields, that it carries the workbench, its desktop entry, icon, manual page, changelog and copyright
+# file under /usr, and, where lintian is installed, that lintian finds no error in it. cpack first
+# brings the build up to date, so on a finished build it only packs.
 # Arguments: cpack, the build folder, the project's version.
 set -euo pipefail
 cpack=$1 build_dir=$2 version=$3
@@ -30,7 +31,10 @@ Version $version
 Architecture $arch
 Section devel
 TABLE
-[ -n "$(field Maintainer)" ] || fail "Maintainer is empty"
+# The maintainer is the build's setting, "Name <address>".
+maintainer=$(sed -n 's/^TESSELLAR_PACKAGE_MAINTAINER:STRING=//p' "$build_dir/CMakeCache.txt")
+[ -n "$maintainer" ] && [ "$(field Maintainer)" = "$maintainer" ] ||
+  fail "Maintainer is [$(field Maintainer)], the build's setting [$maintainer]"
 [ -n "$(field Description)" ] || fail "Description is empty"
 
 # Depends names packages with versions and alternatives; only the names matter here.
@@ -42,10 +46,30 @@ done
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
 for path in ./usr/bin/tessellar ./usr/share/applications/tessellar.desktop \
-  ./usr/share/icons/hicolor/256x256/apps/tessellar.png ./usr/share/tessellar/Assets/python_snake_256.png; do
+  ./usr/share/icons/hicolor/256x256/apps/tessellar.png ./usr/share/tessellar/Assets/python_snake_256.png \
+  ./usr/share/man/man1/tessellar.1.gz ./usr/share/doc/tessellar/changelog.gz ./usr/share/doc/tessellar/copyright; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 outside=$(grep -v '^\./$' <<<"$contents" | grep -v '^\./usr/' || true)
 [ -z "$outside" ] || fail "the package puts files outside /usr: $outside"
+
+# The documents as unpacked: the changelog names this version and is signed by the maintainer; the
+# copyright file is in Debian's machine-readable form.
+unpacked=$out/root
+dpkg-deb -x "$deb" "$unpacked"
+changelog=$(gzip -dc "$unpacked/usr/share/doc/tessellar/changelog.gz")
+[[ $changelog == "tessellar ($version) "* ]] || fail "the changelog does not begin with this version: $changelog"
+grep -qF " -- $maintainer  " <<<"$changelog" || fail "the changelog is not signed by [$maintainer]: $changelog"
+head -n1 "$unpacked/usr/share/doc/tessellar/copyright" |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+
+# lintian: no errors. Its warnings are printed for the record.
+if command -v lintian >/dev/null; then
+  findings=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null || true)
+  [ -z "$findings" ] || echo "$findings"
+  errors=$(grep '^E: ' <<<"$findings" || true)
+  [ -z "$errors" ] || fail "lintian finds errors: $errors"
+fi
 
 exit "$failed"

@@ -41,11 +41,23 @@ installed_assets=$(ls -1 "$assets" 2>/dev/null || true)
 [ "$installed_assets" = "$expected_assets" ] ||
   fail "share/tessellar/Assets holds [$(echo $installed_assets)], expected [$(echo $expected_assets)]"
 
+# The manual page reads without a complaint from man.
+manual=$prefix/share/man/man1/tessellar.1.gz
+if [ -f "$manual" ]; then
+  if command -v man >/dev/null; then
+    complaints=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$manual" 2>&1 >/dev/null || true)
+    [ -z "$complaints" ] || fail "man finds faults in the manual page: $complaints"
+  fi
+else
+  fail "share/man/man1/tessellar.1.gz is missing"
+fi
+
 # Every installed file must be one of the workbench's own; tests, fixtures, helper programs and
 # libraries must not come along.
 while IFS= read -r path; do
   case $path in
     bin/tessellar | share/applications/tessellar.desktop | share/icons/hicolor/*/apps/tessellar.png) ;;
+    share/man/man1/tessellar.1.gz | share/doc/tessellar/changelog.gz | share/doc/tessellar/copyright) ;;
     share/tessellar/Assets/*) ;;
     *) fail "installed but not part of the workbench: $path" ;;
   esac

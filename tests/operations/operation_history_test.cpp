@@ -112,9 +112,63 @@ TEST(BuildEstimate, FormulaAndHistory) {
     EXPECT_EQ(calculated_build_seconds(lines(20), {"numpy"}, "build_exe"), 188);
     // A final line break opens no further line; heavy names are matched exactly.
     EXPECT_EQ(calculated_build_seconds(lines(250) + "\n", {"Numpy"}, "build_exe"), 60 + 35 + 21);
-    EXPECT_EQ(estimate_build_seconds(60, 0), 60);
-    EXPECT_EQ(estimate_build_seconds(60, 400), 400);
-    EXPECT_EQ(estimate_build_seconds(500, 400), 500);
+}
+
+// Once this machine has built the project, its builds say how long the next one takes; until then
+// the formula does.
+TEST(BuildEstimate, HistoryWhenThereIsOneElseTheFormula) {
+    const struct {
+        const char* name;
+        int calculated;
+        int recorded;
+        int expected;
+    } cases[] = {
+        {"no history", 60, 0, 60},
+        {"a quick build of a script the formula finds heavy", 188, 9, 9},
+        {"a slow build of a small script", 60, 400, 400},
+        {"history below the formula still wins", 500, 400, 400},
+        {"no usable history", 508, -1, 508},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(estimate_build_seconds(c.calculated, c.recorded), c.expected) << c.name;
+}
+
+// A program build's time comes from its own records ("build_details"), not from the "build_exe" rows,
+// which Zip It Up! shares; other kinds use their own rows.
+TEST(BuildEstimate, RecordedBuildsOfTheProject) {
+    const Json details =
+        Json::array({Json{{"date", "2026-01-01T00:00:00"},
+                          {"file", "tool.py"},
+                          {"total_lines", 20},
+                          {"code_lines", 18},
+                          {"seconds", 9.4},
+                          {"success", true},
+                          {"validation", "Passed"},
+                          {"exe_path", "/b/tool"}},
+                     Json{{"seconds", 8.7}, {"success", true}}, Json{{"seconds", 300}, {"success", false}}});
+    const struct {
+        const char* name;
+        Json project;
+        const char* kind;
+        int expected;
+    } cases[] = {
+        {"builds recorded", Json{{"build_details", details}, {"build_exe", rows_of({{1, true}, {1, true}})}},
+         "build_exe", 9},
+        {"only zips and failed builds under build_exe",
+         Json{{"build_exe", rows_of({{2, true}, {500, false}})}}, "build_exe", 0},
+        {"only failed builds", Json{{"build_details", rows_of({{50, false}})}}, "build_exe", 0},
+        {"installer rows",
+         Json{{"build_installer", rows_of({{20, true}, {40, true}})}, {"build_details", details}},
+         "build_installer", 30},
+        {"nothing recorded", Json::object(), "build_exe", 0},
+        {"a project of the wrong shape", Json("text"), "build_exe", 0},
+    };
+    for (const auto& c : cases) {
+        const Json history = Json{{"tool", c.project}, {"other", {{"build_details", rows_of({{70, true}})}}}};
+        EXPECT_EQ(recorded_build_seconds(history, "tool", c.kind), c.expected) << c.name;
+    }
+    EXPECT_EQ(build_duration_kind("build_exe"), "build_details");
+    EXPECT_EQ(build_duration_kind("build_installer"), "build_installer");
 }
 
 TEST(BuildHistoryReport, ProjectsSortedKindsInStoredOrder) {

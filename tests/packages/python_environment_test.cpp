@@ -46,6 +46,8 @@ TEST_F(PythonEnvironment, MadeFromTheBaseInterpreterWithTheSystemPackagesVisible
     ASSERT_TRUE(outcome.created) << outcome.cause.toStdString();
     EXPECT_EQ(dir, home.path() + "/data/Python Environment");
     EXPECT_TRUE(environment_answers(dir, context));
+    EXPECT_TRUE(environment_made(dir, context.os_family));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/" + ENVIRONMENT_BEING_MADE_MARKER));
 
     // Its own prefix and site-packages first, the base's packages (Debian's python3-requests) still seen.
     EXPECT_EQ(ask_environment("import sys; print(sys.prefix)"), QFileInfo(dir).absoluteFilePath());
@@ -98,6 +100,30 @@ TEST_F(PythonEnvironment, FailuresNameTheCauseAndLeaveNothingBehind) {
         EXPECT_TRUE(outcome.fix.contains(c.fix)) << outcome.fix.toStdString();
         EXPECT_FALSE(QFileInfo::exists(dir));
         EXPECT_FALSE(environment_answers(dir, context));
+    }
+}
+
+// Made means finished: the interpreter there, and no making left unfinished (cut short, or still going).
+TEST(PythonEnvironmentPaths, MadeOnlyWhenFinished) {
+    const struct {
+        const char* name;
+        bool interpreter;
+        bool marker;
+        bool made;
+    } cases[] = {
+        {"finished", true, false, true},
+        {"being made", true, true, false},
+        {"cut short early", false, true, false},
+        {"interpreter gone", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome home;
+        const QString dir = python_environment_dir(home.path() + "/data");
+        QDir().mkpath(dir);
+        if (c.interpreter) TestHome::write_at(environment_interpreter(dir, OsFamily::linux_other), "");
+        if (c.marker) TestHome::write_at(dir + "/" + ENVIRONMENT_BEING_MADE_MARKER, "");
+        EXPECT_EQ(environment_made(dir, OsFamily::linux_other), c.made);
     }
 }
 

@@ -285,4 +285,93 @@ TEST(EnvironmentReportText, OperatingSystemIsOneLine) {
     EXPECT_GE(description.count('-'), 2) << description.toStdString();
 }
 
+// The welcome words what a first start has not done yet as notes; every other verdict stays the report's.
+TEST(WelcomeReportText, WhatComesNextIsANoteNeverAFailure) {
+    const CheckRecord python{"Python 3", "pass", "Python 3.11.2",
+                             "Install Python 3 and enable Add Python to PATH."};
+    const CheckRecord pip{"pip", "pass", "pip 23.0.1", "Repair pip with: python -m ensurepip --upgrade"};
+    const CheckRecord no_python{"Python 3", "fail", "No separate Python interpreter was found.",
+                                "Install Python 3."};
+    const CheckRecord no_pip{"pip", "fail", "Cannot test pip until Python is available.",
+                             "Install Python 3 first."};
+    const CheckRecord pyinstaller{"PyInstaller", "pass", "6.11.0",
+                                  "Install with: python -m pip install pyinstaller"};
+    const CheckRecord no_pyinstaller{"PyInstaller", "fail", "No module named PyInstaller",
+                                     "Install with: python -m pip install pyinstaller"};
+    const CheckRecord unsaved{"Project saved", "fail",
+                              "The current project has not been saved as a .py file.",
+                              "Save the project before building."};
+    const CheckRecord no_project_packages{"Required Python packages", "warning",
+                                          "No saved project is loaded.", ""};
+    const QString pyinstaller_offer =
+        "Build Program needs it: press \"Install PyInstaller\" to install it (Tessellar asks first).\n";
+    const struct {
+        const char* name;
+        QString current_file;
+        bool in_environment;
+        QList<CheckRecord> checks;
+        QStringList shows;
+        QStringList never;
+    } cases[] = {
+        {"first start in the environment",
+         "",
+         true,
+         {python, pip, no_pyinstaller, unsaved, no_project_packages},
+         {"[NOTE] Project saved\n    Not yet saved. Save your script before you build it.\n",
+          "[NOTE] PyInstaller\n    Not yet in Tessellar's Python environment. " + pyinstaller_offer,
+          "[NOTE] Required Python packages\n    Checked once a script is saved or opened.\n"},
+         {"[FAIL]", "[WARNING]", "Suggested fix:"}},
+        {"PyInstaller in the environment",
+         "",
+         true,
+         {python, pip, pyinstaller},
+         {"[PASS] PyInstaller\n    PyInstaller 6.11.0 is in Tessellar's Python environment.\n"},
+         {"Install PyInstaller"}},
+        {"a Python on PATH, the environment not made",
+         "",
+         false,
+         {python, pip, no_pyinstaller},
+         {"[NOTE] PyInstaller\n    Not yet installed. " + pyinstaller_offer},
+         {"Tessellar's Python environment", "[PASS] PyInstaller"}},
+        {"PyInstaller elsewhere is not named as the environment's",
+         "",
+         false,
+         {python, pip, pyinstaller},
+         {"[PASS] PyInstaller\n    6.11.0\n"},
+         {"Tessellar's Python environment"}},
+        {"no Python: nothing to install into",
+         "",
+         false,
+         {no_python,
+          no_pip,
+          {"PyInstaller", "fail", "No separate Python interpreter was found.", "Install it."}},
+         {"[FAIL] Python 3\n", "[FAIL] PyInstaller\n    No separate Python interpreter was found.\n    "
+                               "Suggested fix: Install it.\n"},
+         {"[NOTE]"}},
+        {"a project file gone from the disk",
+         "/gone/app.py",
+         true,
+         {{"Project saved", "fail", "The current project has not been saved as a .py file.",
+           "Save the project before building."}},
+         {"[FAIL] Project saved\n"},
+         {"Not yet saved"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvironmentReport report;
+        report.kind = "build_exe";
+        report.current_file = c.current_file;
+        report.in_workbench_environment = c.in_environment;
+        report.checks = c.checks;
+        const QString text = welcome_report_text(report);
+        EXPECT_TRUE(text.startsWith("Brelvik Tessellar - Environment & Build Readiness Report\n"));
+        for (const QString& shown : c.shows)
+            EXPECT_TRUE(text.contains(shown)) << text.toStdString() << "\nlacks: " << shown.toStdString();
+        for (const QString& absent : c.never)
+            EXPECT_FALSE(text.contains(absent)) << text.toStdString() << "\nholds: " << absent.toStdString();
+        // The report itself keeps its verdicts for the gate and the Build Readiness window.
+        EXPECT_EQ(report.checks, c.checks);
+    }
+}
+
 } // namespace

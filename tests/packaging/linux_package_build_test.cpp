@@ -60,10 +60,20 @@ TEST(LinuxPackageBuild, PacksTheProgramFolderWithItsModesAndLinks) {
     job.texts.script = "Tiny Tool.py";
     job.texts.year = 2026;
     job.texts.date = "Thu, 17 Dec 2026 18:00:00 +0000";
-    const LinuxPackageResult result = make_linux_package(job);
+    QStringList steps;
+    QString told;
+    const LinuxPackageResult result = make_linux_package(job, [&](const QString& text, bool step) {
+        if (step) steps << text;
+        told += text;
+    });
     ASSERT_EQ(result.outcome, ChildOutcome::ok) << result.error.toStdString();
     ASSERT_EQ(result.build.exit_code, 0) << result.build.standard_error.toStdString();
     ASSERT_FALSE(result.package_path.isEmpty()) << result.steps.toStdString();
+    // Every step was told as it began, in order, and the progress heard all the result records.
+    EXPECT_EQ(steps, (QStringList{"Copying the program\u2026\n",
+                                  "Finding library dependencies (dpkg-shlibdeps)\u2026\n",
+                                  "Building the package (dpkg-deb)\u2026\n"}));
+    EXPECT_EQ(told, result.steps);
     EXPECT_TRUE(result.package_path.startsWith(job.output_folder + "/tiny-tool_1.2_"));
     EXPECT_TRUE(result.package_path.endsWith(".deb"));
     EXPECT_TRUE(result.steps.contains("Depends: libc6")) << result.steps.toStdString();
@@ -71,6 +81,12 @@ TEST(LinuxPackageBuild, PacksTheProgramFolderWithItsModesAndLinks) {
     EXPECT_EQ(QDir(job.output_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QFileInfo(result.package_path).fileName()});
 
+    // Compressed with xz, which every dpkg reads.
+    QProcess members;
+    members.start("ar", {"t", result.package_path});
+    ASSERT_TRUE(members.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(members.readAllStandardOutput()),
+              "debian-binary\ncontrol.tar.xz\ndata.tar.xz\n");
     EXPECT_EQ(dpkg_deb_says({"--field", result.package_path, "Package", "Version", "Section"}),
               "Package: tiny-tool\nVersion: 1.2\nSection: utils\n");
     const QString contents = dpkg_deb_says({"--contents", result.package_path});

@@ -180,7 +180,7 @@ class PortableZipArchiveTest : public ::testing::Test {
         }
         const Member& readme = listing->members.back();
         EXPECT_EQ(readme.name, QStringLiteral("README_FIRST.txt"));
-        EXPECT_EQ(readme.sha256, sha256(portable_readme_text(archive_project_name)));
+        EXPECT_EQ(readme.sha256, sha256(portable_readme_text(archive_project_name, OsFamily::linux_other)));
     }
 
     TestHome m_home;

@@ -214,7 +214,7 @@ TEST_F(PortableZipTest, RefusesInTheOrderOfTheChecks) {
         std::optional<ZipRefusal> expected;
     };
     ZipRequest not_passed = ready, running = ready, no_file = ready, missing_file = ready,
-               other_system = ready;
+               other_system = ready, other_project = ready;
     not_passed.workflow_build_passed = false;
     not_passed.operation_running = true;
     not_passed.current_file.clear();
@@ -224,6 +224,7 @@ TEST_F(PortableZipTest, RefusesInTheOrderOfTheChecks) {
     no_file.current_file.clear();
     missing_file.current_file = m_home.path() + QStringLiteral("/projects/gone.py");
     other_system.os = OsFamily::linux_other;
+    other_project.name = QStringLiteral("Other Report");
     const Case cases[] = {
         {"step 2 not passed comes first", not_passed, built,
          ZipRefusal{
@@ -241,9 +242,12 @@ TEST_F(PortableZipTest, RefusesInTheOrderOfTheChecks) {
         {"project file gone", missing_file, built,
          ZipRefusal{ZipRefusalReason::no_project, ZipRefusalBox::warning, QStringLiteral("Zip It Up"),
                     QStringLiteral("Open and save a project before creating a portable ZIP.")}},
+        {"no build of this project", other_project, built,
+         ZipRefusal{ZipRefusalReason::no_build, ZipRefusalBox::warning, QStringLiteral("Zip It Up"), no_build}},
         {"no build for this system", other_system, built,
          ZipRefusal{ZipRefusalReason::no_build, ZipRefusalBox::warning, QStringLiteral("Zip It Up"),
-                    no_build}},
+                    QStringLiteral("No completed program build was found.\n\nPress Build Program first, "
+                                   "wait for it to finish, then press Zip It Up!")}},
         {"saved after the build", ready, built.addSecs(1),
          ZipRefusal{
              ZipRefusalReason::source_newer, ZipRefusalBox::warning, QStringLiteral("Zip It Up"),
@@ -265,7 +269,14 @@ TEST_F(PortableZipTest, RefusesInTheOrderOfTheChecks) {
 }
 
 TEST_F(PortableZipTest, ReadmeTextIsExact) {
-    EXPECT_EQ(portable_readme_text(project_name), expected_readme);
+    EXPECT_EQ(portable_readme_text(project_name, OsFamily::windows), expected_readme);
+    // On Linux the program has no extension and starts from a file manager or a terminal; a name with
+    // spaces is quoted for the terminal.
+    QByteArray linux_readme = expected_readme;
+    linux_readme.replace("3. Double-click Sales Report.exe to run the program.\n",
+                         "3. Double-click Sales Report there, or run \"./Sales Report\" in a terminal in that "
+                         "folder, to start the program.\n");
+    EXPECT_EQ(portable_readme_text(project_name, OsFamily::linux_other), linux_readme);
 }
 
 TEST_F(PortableZipTest, OneFolderBuildPacksEveryFileUnderTheFolderNameThenTheReadme) {

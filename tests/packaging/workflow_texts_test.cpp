@@ -15,13 +15,25 @@ TEST(WorkflowTexts, StatusLineByFlags) {
 }
 
 TEST(WorkflowTexts, HoverTextsGiveEveryReasonInOrder) {
-    const QString build_head = "Step 2 \u2014 Build Program\nCreates the Windows program (.exe) and required "
-                               "support files.\n\nStatus: ";
-    EXPECT_EQ(build_card_hover_text(true, true), build_head + "Ready.");
-    EXPECT_EQ(build_card_hover_text(true, false), build_head + "Unavailable: requirements have not passed.");
-    EXPECT_EQ(build_card_hover_text(false, false),
-              build_head +
-                  "Unavailable: complete Step 1 \u2014 Test Program first; requirements have not passed.");
+    // The Build Program card names the program each system gets.
+    const struct {
+        OsFamily os;
+        QString head;
+    } systems[] = {
+        {OsFamily::windows,
+         "Step 2 \u2014 Build Program\nCreates the Windows program (.exe) and required support files.\n\nStatus: "},
+        {OsFamily::linux_other,
+         "Step 2 \u2014 Build Program\nCreates the Linux program and required support files.\n\nStatus: "},
+    };
+    for (const auto& system : systems) {
+        const QString& build_head = system.head;
+        EXPECT_EQ(build_card_hover_text(true, true, system.os), build_head + "Ready.");
+        EXPECT_EQ(build_card_hover_text(true, false, system.os),
+                  build_head + "Unavailable: requirements have not passed.");
+        EXPECT_EQ(build_card_hover_text(false, false, system.os),
+                  build_head +
+                      "Unavailable: complete Step 1 \u2014 Test Program first; requirements have not passed.");
+    }
     const QString zip_head =
         "Step 3 \u2014 Zip It Up!\nPackages the completed program folder into a portable ZIP.\n\nStatus: ";
     EXPECT_EQ(zip_card_hover_text(true, true, true), zip_head + "Ready.");

@@ -1,12 +1,18 @@
 #include "settings/url_test.h"
 
 #include "support/local_http_server.h"
+#include "support/local_package_index.h"
 #include "support/test_home.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +127,149 @@ TEST_F(UrlTestTest, UnusableAddressesAreNotOpened) {
         EXPECT_FALSE(result.ok) << c.url.toStdString();
         EXPECT_TRUE(result.text.startsWith(c.text))
             << c.url.toStdString() << ": " << result.text.toStdString();
+    }
+}
+
+// pip reads a local folder given as a file:// address or as a full path; anything else is no folder.
+TEST(PackageSource, WhichSourcesAreLocalFolders) {
+    const struct {
+        QString source;
+        std::optional<QString> folder;
+    } cases[] = {
+        {"file:///srv/simple/", QString("/srv/simple/")},
+        {"FILE:///srv/simple", QString("/srv/simple")},
+        {"file://localhost/srv/simple", QString("/srv/simple")},
+        {"file:///srv/my%20wheels", QString("/srv/my wheels")},
+        {"/srv/simple", QString("/srv/simple")},
+        {"  /srv/simple  ", QString("/srv/simple")},
+        {"https://pypi.org/simple/", std::nullopt},
+        {"http://127.0.0.1:8080/simple/", std::nullopt},
+        {"pypi.org/simple", std::nullopt},
+        {"wheels", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(local_package_folder(c.source), c.folder) << c.source.toStdString();
+}
+
+// Real folders in the layouts people keep packages in.
+TEST(PackageSource, WhatALocalFolderHolds) {
+    TestHome home;
+    const QString root = home.path();
+    // The simple index on disk: a folder per package with its page; a folder without a page is not one.
+    home.write_file("simple/greetkit/index.html", "<a href=\"greetkit-1.0-py3-none-any.whl\">x</a>");
+    home.write_file("simple/greetkit/greetkit-1.0-py3-none-any.whl", "wheel");
+    home.write_file("simple/tablekit/index.html", "<a href=\"tablekit-2.0.tar.gz\">x</a>");
+    home.write_file("simple/notes/readme.txt", "no page here");
+    home.write_file("one/greetkit/index.html", "");
+    home.write_file("loose/greetkit-1.0-py3-none-any.whl", "wheel");
+    home.write_file("loose/tablekit-2.0.tar.gz", "sdist");
+    home.write_file("loose/readme.txt", "text");
+    home.write_file("no-pages/greetkit/greetkit-1.0-py3-none-any.whl", "wheel");
+    QDir().mkpath(root + "/empty");
+    home.write_file("a-file.html", "not a folder");
+    const struct {
+        const char* name;
+        QString folder;
+        bool ok;
+        QString text; // exact when ok, else the start of the failure's text
+    } cases[] = {
+        {"simple index", root + "/simple", true, "Local package folder: 2 packages."},
+        {"simple index, trailing slash", root + "/simple/", true, "Local package folder: 2 packages."},
+        {"one package", root + "/one", true, "Local package folder: 1 package."},
+        {"files lying loose", root + "/loose", false,
+         "Local package folder: 2 package files, but no package pip can find there: pip looks a package up "
+         "in a sub-folder named after it"},
+        {"a folder per package but no pages", root + "/no-pages", false,
+         "Local package folder: 1 package file, but no package pip can find there"},
+        {"empty", root + "/empty", false, "Local package folder: no packages. pip looks a package up"},
+        {"missing", root + "/gone", false, "The package folder does not exist:\n" + root + "/gone"},
+        {"a file", root + "/a-file.html", false, "This is a file, not a folder"},
+        {"relative", "simple", false, "A local package source needs the folder's full path: simple"},
+    };
+    for (const auto& c : cases) {
+        const UrlTestResult result = test_local_package_folder(c.folder);
+        EXPECT_EQ(result.ok, c.ok) << c.name << ": " << result.text.toStdString();
+        if (c.ok)
+            EXPECT_EQ(result.text, c.text) << c.name;
+        else
+            EXPECT_TRUE(result.text.startsWith(c.text)) << c.name << ": " << result.text.toStdString();
+    }
+}
+
+// The package source's test goes to the disk for a folder and to the server for a web address.
+TEST_F(UrlTestTest, PackageSourceOnDiskOrOnTheWeb) {
+    TestHome home;
+    home.write_file("simple/greetkit/index.html", "");
+    const QString folder = home.path() + "/simple";
+    const struct {
+        const char* name;
+        QString source;
+        bool ok;
+        QString text;
+    } cases[] = {
+        {"file address", QUrl::fromLocalFile(folder).toString(), true, "Local package folder: 1 package."},
+        {"full path", folder, true, "Local package folder: 1 package."},
+        {"file address of a missing folder", QUrl::fromLocalFile(folder + "-gone").toString(), false,
+         "The package folder does not exist:\n" + folder + "-gone"},
+        {"web address", server_->url("/ok"), true, "Connected successfully (HTTP 200)."},
+        {"web address answering 404", server_->url("/missing"), false, "HTTP Error 404: Not Found"},
+        {"neither", "simple", false,
+         "A package source is a web address (https://...), a file:// address or a folder's full path: "
+         "simple"},
+        {"no scheme", "pypi.org/simple", false, "A package source is a web address"},
+        {"another scheme", "ftp://127.0.0.1/simple/", false, "Only http and https addresses"},
+        {"nothing", "  ", false, "No address was given."},
+    };
+    for (const auto& c : cases) {
+        const UrlTestResult result = test_package_source(c.source);
+        EXPECT_EQ(result.ok, c.ok) << c.name << ": " << result.text.toStdString();
+        EXPECT_TRUE(result.text.startsWith(c.text)) << c.name << ": " << result.text.toStdString();
+    }
+}
+
+// What the test calls a usable folder is one the real pip installs from, given as the package
+// source is passed to it (--index-url); a folder of loose wheels, which the test refuses, pip refuses too.
+TEST(PackageSource, TheVerdictIsPipsOwn) {
+    QTemporaryDir folder;
+    const QString wheels = folder.filePath("wheels");
+    const QString wheel =
+        make_fixture_wheel(fixtures_dir() + "/packages/greetkit", "greetkit", "1.0", wheels);
+    ASSERT_FALSE(wheel.isEmpty());
+    const QString simple = folder.filePath("simple/greetkit");
+    QDir().mkpath(simple);
+    ASSERT_TRUE(QFile::copy(wheel, simple + "/greetkit-1.0-py3-none-any.whl"));
+    TestHome::write_at(simple + "/index.html",
+                       "<a href=\"greetkit-1.0-py3-none-any.whl\">greetkit-1.0-py3-none-any.whl</a>\n");
+
+    const auto pip_installs = [&](const QString& source, const QString& target) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : environment.keys())
+            if (name.startsWith("PIP_")) environment.remove(name); // this machine's own pip settings
+        QProcess pip;
+        pip.setProcessEnvironment(environment);
+        pip.setProcessChannelMode(QProcess::MergedChannels);
+        pip.start("/usr/bin/python3",
+                  {"-m", "pip", "install", "--no-cache-dir", "--disable-pip-version-check", "--no-deps",
+                   "--target", target, "--index-url", source, "greetkit"});
+        if (!pip.waitForFinished(120000)) return false;
+        return pip.exitStatus() == QProcess::NormalExit && pip.exitCode() == 0 &&
+               QFileInfo::exists(target + "/greetkit/__init__.py");
+    };
+    const struct {
+        const char* name;
+        QString source;
+        bool usable;
+    } cases[] = {
+        {"simple index, file address", QUrl::fromLocalFile(folder.filePath("simple")).toString(), true},
+        {"simple index, full path", folder.filePath("simple"), true},
+        {"loose wheels, file address", QUrl::fromLocalFile(wheels).toString(), false},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(test_package_source(c.source).ok, c.usable) << c.name;
+        EXPECT_EQ(pip_installs(c.source, folder.filePath(QString("target-%1").arg(++run))), c.usable)
+            << c.name;
     }
 }
 

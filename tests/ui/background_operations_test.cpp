@@ -170,11 +170,36 @@ TEST(BackgroundOperations, EstimateDrivesTheLargeBuildNotice) {
     f.operations().show_build_notice("build_exe", seconds);
     EXPECT_EQ(f.operations().notices().notice(), nullptr);
 
-    // Five successful builds of 400 s outweigh the formula.
+    // Zip It Up! also records "build_exe" rows; they say nothing of a build's time.
     for (int i = 0; i < 5; ++i)
         f.operations().record_operation_history("build_exe", true, 400);
-    EXPECT_EQ(f.operations().previous_build_estimate("build_exe"), 400);
-    EXPECT_EQ(f.operations().estimate_project_seconds("build_exe"), 400);
+    EXPECT_EQ(f.operations().previous_build_estimate("build_exe"), 0);
+    EXPECT_EQ(f.operations().estimate_project_seconds("build_exe"), 188);
+}
+
+// Once the project has been built here, the estimate is its builds' time, in the statistics line and
+// for the notice alike: a 9-second build is no longer announced as taking 3 minutes.
+TEST(BackgroundOperations, EstimateLearnsFromTheProjectsBuilds) {
+    OperationsFixture f;
+    const auto estimate_text = [&] {
+        return f.views().editor_stats_label->text().section("Estimated build: ", 1);
+    };
+    f.set_script(20, {"numpy"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return estimate_text() == "about 3 min"; }, 3000))
+        << estimate_text().toStdString();
+    for (const double seconds : {9.2, 8.9, 9.6})
+        history_rows(f.workbench().build_history, "unsaved", "build_details")
+            .push_back(Json{{"date", "2026-01-01T00:00:00"}, {"seconds", seconds}, {"success", true}});
+    EXPECT_EQ(f.operations().estimate_project_seconds("build_exe"), 9);
+    // The build's end redraws the line, with no edit needed.
+    f.operations().set_operation_ui(true, "Building EXE");
+    f.operations().finish_background_operation("Build finished", true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return estimate_text() == "about 9 sec"; }, 3000))
+        << estimate_text().toStdString();
+    f.operations().show_build_notice("build_exe", f.operations().estimate_project_seconds("build_exe"));
+    EXPECT_EQ(f.operations().notices().notice(), nullptr);
+    // The installer keeps the formula until it has been built itself.
+    EXPECT_EQ(f.operations().estimate_project_seconds("build_installer"), 30 + 128);
 }
 
 TEST(BackgroundOperations, StatisticsBarUsesTheEstimateAlsoForLongScripts) {

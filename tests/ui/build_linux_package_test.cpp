@@ -77,11 +77,21 @@ struct LinuxPackageFixture : WindowFixture {
 
 } // namespace
 
-// The entry sits right after the Windows installer's; on Windows it is not shown at all.
+// Each system is offered the package it can install, in the same place: the Debian package on Linux,
+// Inno Setup's installer on Windows; the other one is not shown.
 TEST(BuildLinuxPackage, MenuEntryOnLinuxOnly) {
-    for (const OsFamily os : {OsFamily::linux_other, OsFamily::windows}) {
+    const struct {
+        OsFamily os;
+        const char* offered;
+        const char* hidden;
+    } systems[] = {
+        {OsFamily::linux_other, "Linux Package (.deb)...", "Professional Windows Installer (Advanced)..."},
+        {OsFamily::windows, "Professional Windows Installer (Advanced)...", "Linux Package (.deb)..."},
+    };
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.offered);
         WindowFixture f;
-        f.home.set_os_family(os);
+        f.home.set_os_family(system.os);
         f.start();
         QMenu* build = nullptr;
         for (QAction* menu : f.window().menuBar()->actions())
@@ -90,25 +100,33 @@ TEST(BuildLinuxPackage, MenuEntryOnLinuxOnly) {
         QStringList shown;
         for (QAction* entry : build->actions())
             if (!entry->isSeparator() && entry->isVisible()) shown << entry->text();
-        const qsizetype installer = shown.indexOf("Professional Windows Installer (Advanced)...");
-        ASSERT_GE(installer, 0);
-        if (os == OsFamily::linux_other) {
-            EXPECT_EQ(shown.value(installer + 1), "Linux Package (.deb)...");
-        } else {
-            EXPECT_FALSE(shown.contains("Linux Package (.deb)..."));
-            EXPECT_EQ(shown.value(installer + 1), "Open Build Folder");
-        }
+        const qsizetype offered = shown.indexOf(system.offered);
+        ASSERT_GE(offered, 0);
+        EXPECT_EQ(shown.value(offered - 1), "Zip It Up! (Packages the program ready to share)");
+        EXPECT_EQ(shown.value(offered + 1), "Open Build Folder");
+        EXPECT_FALSE(shown.contains(system.hidden));
     }
 }
 
 // A version typed with a prefix and a space is made into one dpkg accepts, and the console says so.
+// Each step shows in the status line and the console while it runs.
 TEST(BuildLinuxPackage, BuildsThePackageAndSaysHowTheVersionWasWritten) {
     LinuxPackageFixture f;
     f.lay_out_build();
+    // The status line and whether the package was still being built, whenever the console grew.
+    QStringList seen;
+    const QMetaObject::Connection watching =
+        QObject::connect(f.views().output_area, &QPlainTextEdit::textChanged, [&] {
+            const QString last = f.console_text().section('\n', -2, -2);
+            seen << QString("%1 | %2 | %3")
+                        .arg(last, f.views().status_bar->text(),
+                             f.workbench().operation_running ? "running" : "done");
+        });
     f.press("v2.0 beta");
     ASSERT_TRUE(f.workbench().operation_running);
     EXPECT_EQ(f.views().status_bar->text(), "Building Linux package");
     f.wait_for_operation();
+    QObject::disconnect(watching);
 
     ASSERT_EQ(f.box_titles(), (QStringList{"Requirements Passed", "Package Version", "Linux Package"}));
     EXPECT_EQ(f.dialogs.boxes[1].text, "Version number for this Linux package:");
@@ -121,14 +139,23 @@ TEST(BuildLinuxPackage, BuildsThePackageAndSaysHowTheVersionWasWritten) {
                                            "\n\nInstall it with: sudo apt install \"" + package + "\"");
 
     const QString console = f.console_text();
-    EXPECT_TRUE(console.startsWith("--- Linux Package ---\nProgram folder:\n" + f.build_folder() +
-                                   "/dist/Sales Report\n\nVersion \"v2.0 beta\" is written as 2.0.beta: a "
-                                   "package version starts with a digit and holds only letters, digits and . "
-                                   "+ ~ -\nPackage: sales-report\nVersion: 2.0.beta\nProgram copied to "
-                                   "/opt/sales-report\n"))
+    EXPECT_TRUE(
+        console.startsWith("--- Linux Package ---\nProgram folder:\n" + f.build_folder() +
+                           "/dist/Sales Report\n\nVersion \"v2.0 beta\" is written as 2.0.beta: a "
+                           "package version starts with a digit and holds only letters, digits and . "
+                           "+ ~ -\nPackage: sales-report\nVersion: 2.0.beta\nCopying the program\u2026\n"
+                           "Program copied to /opt/sales-report\n"))
         << console.toStdString();
     EXPECT_TRUE(console.contains("Depends: none (the program holds no compiled files)\n"));
-    EXPECT_TRUE(console.contains("\nBuilding with dpkg-deb:\n/usr/bin/dpkg-deb --root-owner-group --build "));
+    EXPECT_TRUE(
+        console.contains("\nBuilding the package (dpkg-deb)\u2026\n/usr/bin/dpkg-deb --root-owner-group "
+                         "-Zxz -z0 --build "))
+        << console.toStdString();
+    for (const QString& step :
+         {QString("Copying the program\u2026"), QString("Building the package (dpkg-deb)\u2026")})
+        EXPECT_TRUE(seen.contains(step + " | Building Linux package: " + step + " | running"))
+            << step.toStdString() << "\n"
+            << seen.join('\n').toStdString();
     EXPECT_TRUE(console.endsWith("\nPackage created:\n" + package + "\n")) << console.toStdString();
     EXPECT_EQ(f.views().status_bar->text(), "Linux package finished");
     EXPECT_EQ(f.workbench().build_history["Sales Report"]["build_linux_package"].size(), 1u);

@@ -16,11 +16,14 @@
 
 namespace {
 
+// A notice as Windows words it, unless a test names the system.
 struct NoticeFixture {
     QWidget main_window;
-    BuildNoticeHost host{&main_window};
+    BuildNoticeHost host;
 
-    NoticeFixture() { main_window.setGeometry(100, 50, 1000, 800); }
+    explicit NoticeFixture(OsFamily os = OsFamily::windows) : host(&main_window, os) {
+        main_window.setGeometry(100, 50, 1000, 800);
+    }
 
     QLabel* label(const char* object_name) const {
         return host.notice() ? host.notice()->findChild<QLabel*>(object_name) : nullptr;
@@ -82,6 +85,7 @@ TEST(BuildNotice, LargeExeNoticeContentsAndCountdown) {
 
 TEST(BuildNotice, MinutesRoundHalvesToEvenAndKindPicksHeading) {
     struct Case {
+        OsFamily os;
         const char* kind;
         int seconds;
         const char* heading;
@@ -89,13 +93,16 @@ TEST(BuildNotice, MinutesRoundHalvesToEvenAndKindPicksHeading) {
         const char* countdown;
     };
     const Case cases[] = {
-        {"build_exe", 150, "Large EXE Build in Progress", "approximately 2 minutes.", "02:30"},
-        {"installer", 210, "Installer Build in Progress", "approximately 4 minutes.", "03:30"},
-        {"build_installer", 6030, "Installer Build in Progress", "approximately 100 minutes.", "100:30"},
+        {OsFamily::windows, "build_exe", 150, "Large EXE Build in Progress", "approximately 2 minutes.", "02:30"},
+        {OsFamily::linux_other, "build_exe", 150, "Large Program Build in Progress", "approximately 2 minutes.",
+         "02:30"},
+        {OsFamily::windows, "installer", 210, "Installer Build in Progress", "approximately 4 minutes.", "03:30"},
+        {OsFamily::windows, "build_installer", 6030, "Installer Build in Progress", "approximately 100 minutes.",
+         "100:30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
-        NoticeFixture f;
+        NoticeFixture f(c.os);
         f.host.show_build_notice(c.kind, c.seconds, "day");
         ASSERT_NE(f.host.notice(), nullptr);
         EXPECT_EQ(f.text("build_notice_heading"), c.heading);
@@ -186,7 +193,7 @@ TEST(BuildNotice, NoticeEndsWithItsHostOrItsMainWindow) {
     QWidget main_window;
     QPointer<QWidget> notice;
     {
-        BuildNoticeHost host(&main_window);
+        BuildNoticeHost host(&main_window, OsFamily::linux_other);
         host.show_build_notice("build_exe", 200, "day");
         notice = host.notice();
         ASSERT_FALSE(notice.isNull());
@@ -195,7 +202,7 @@ TEST(BuildNotice, NoticeEndsWithItsHostOrItsMainWindow) {
 
     // The main window going first takes the notice with it; the host must not touch it afterwards.
     auto* other_main = new QWidget;
-    BuildNoticeHost host(other_main);
+    BuildNoticeHost host(other_main, OsFamily::linux_other);
     host.show_build_notice("build_exe", 200, "day");
     delete other_main;
     EXPECT_EQ(host.notice(), nullptr);

@@ -136,7 +136,7 @@ TEST(BuildOptionsWindow, BuildsUseStoredOptions) {
     EXPECT_TRUE(console.contains(" --hidden-import plugins.csv " + f.project + "\n"));
     EXPECT_TRUE(console.contains("Build options (Build > Build Options...):\n  Program: one file, console\n"
                                  "  Hidden imports: plugins.csv\n"));
-    EXPECT_TRUE(console.contains("EXE created:\n" + f.build_folder() + "/dist/Sales Report\n"));
+    EXPECT_TRUE(console.contains("Program created:\n" + f.build_folder() + "/dist/Sales Report\n"));
 
     options.data = {{"missing.csv", "."}};
     save_build_options(f.build_folder(), options, OsFamily::linux_other);
@@ -148,5 +148,5 @@ TEST(BuildOptionsWindow, BuildsUseStoredOptions) {
         f.dialogs.boxes[1].text.startsWith("The build options cannot be used:\n\nThe data file or folder "
                                            "does not exist: " +
                                            QDir(f.projects.path()).filePath("missing.csv")));
-    EXPECT_FALSE(f.console_text().contains("--- Build EXE ---"));
+    EXPECT_FALSE(f.console_text().contains("--- Build Program ---"));
 }

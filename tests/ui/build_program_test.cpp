@@ -31,7 +31,7 @@ TEST(BuildProgram, RefusalsBeforeAnyRequirementCheck) {
         const char* title;
         const char* text;
     } cases[] = {
-        {"blank editor", "  \n\n", false, "Build EXE", "There is no dashboard script to build."},
+        {"blank editor", "  \n\n", false, "Build Program", "There is no dashboard script to build."},
         {"operation running", "print(1)\n", true, "Operation Running",
          "Building EXE is already in progress."},
         {"unsaved and not saved", "print(1)\n", false, "Save before build",

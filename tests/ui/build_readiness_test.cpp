@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -31,8 +32,9 @@ struct ReadinessFixture : WindowFixture {
     QList<QStringList> install_requests; // what each install was asked to add
     QList<QStringList> missing_answers;  // one per scan; the last one repeats
 
-    explicit ReadinessFixture(bool ready = false) {
+    explicit ReadinessFixture(bool ready = false, std::optional<OsFamily> os = std::nullopt) {
         if (ready) home.set_search_path(fixtures_dir() + QStringLiteral("/toolchain/bin"));
+        if (os) home.set_os_family(*os);
         start();
         WorkbenchController& controller = app->controller();
         readiness =
@@ -112,7 +114,8 @@ void answer(QDialog* window, const QString& press) {
         QTest::mouseClick(button_named(window, press), Qt::LeftButton);
 }
 
-const QStringList left_group = {"Export Report", "Install Missing Packages", "Open Inno Setup Website"};
+// On this system; Inno Setup's website is offered on Windows only.
+const QStringList left_group = {"Export Report", "Install Missing Packages"};
 
 TEST(BuildReadiness, WindowButtonsAndAnswer) {
     const struct {
@@ -181,13 +184,27 @@ TEST(BuildReadiness, WindowShowsTheReport) {
 }
 
 TEST(BuildReadiness, LeftButtonsExportInstallAndOpenTheWebsite) {
+    {
+        // Windows: the installer's compiler can be fetched from its publisher's site.
+        ReadinessFixture f(false, OsFamily::windows);
+        QStringList shown;
+        const WhenWindowShows watch([&](QDialog* window) {
+            shown = texts(buttons_in_order(window));
+            QTest::mouseClick(button_named(window, "Open Inno Setup Website"), Qt::LeftButton);
+            window->close();
+        });
+        f.readiness->show_build_readiness();
+        EXPECT_EQ(shown.mid(0, 3),
+                  (QStringList{"Export Report", "Install Missing Packages", "Open Inno Setup Website"}));
+        EXPECT_EQ(f.shell.opened_urls, QStringList{"https://jrsoftware.org/isinfo.php"});
+    }
     ReadinessFixture f(true);
     const QString target = f.home.path() + QStringLiteral("/shown.txt");
     f.dialogs.queue(target);
     const WhenWindowShows watch([&](QDialog* window) {
+        EXPECT_EQ(button_named(window, "Open Inno Setup Website"), nullptr);
         QTest::mouseClick(button_named(window, "Export Report"), Qt::LeftButton);
         QTest::mouseClick(button_named(window, "Install Missing Packages"), Qt::LeftButton);
-        QTest::mouseClick(button_named(window, "Open Inno Setup Website"), Qt::LeftButton);
         window->close();
     });
     const ReadinessAnswer answer = f.readiness->show_build_readiness();
@@ -195,7 +212,7 @@ TEST(BuildReadiness, LeftButtonsExportInstallAndOpenTheWebsite) {
     EXPECT_EQ(QString::fromUtf8(TestHome::read_file(target)), environment_report_text(answer.report));
     EXPECT_EQ(f.package_scans, 1);
     EXPECT_EQ(f.install_requests, QList<QStringList>{QStringList()});
-    EXPECT_EQ(f.shell.opened_urls, QStringList{"https://jrsoftware.org/isinfo.php"});
+    EXPECT_TRUE(f.shell.opened_urls.isEmpty());
     ASSERT_EQ(f.dialogs.boxes.size(), 2);
     EXPECT_EQ(f.dialogs.boxes[1].title, "Environment Report");
     EXPECT_EQ(f.dialogs.boxes[1].text, "Report saved:\n\n" + QDir::toNativeSeparators(target));

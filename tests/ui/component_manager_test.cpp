@@ -184,8 +184,9 @@ TEST(ComponentManager, WindowShowsTheStoredSettings) {
         QStringList tabs;
         for (int index = 0; index < notebook->count(); ++index)
             tabs << notebook->tabText(index);
-        EXPECT_EQ(tabs, (QStringList{"Python Components", "Windows Installer Builder", "Product Updates",
-                                     "Examples"}));
+        // Linux has no use for the Windows installer's compiler, so its tab is not there.
+        EXPECT_EQ(tabs, (QStringList{"Python Components", "Product Updates", "Examples"}));
+        EXPECT_EQ(window->findChild<QWidget*>("installer_builder_tab"), nullptr);
         for (int index = notebook->count() - 1; index >= 0; --index) {
             SCOPED_TRACE(tabs[index].toStdString());
             notebook->setCurrentIndex(index);
@@ -195,7 +196,6 @@ TEST(ComponentManager, WindowShowsTheStoredSettings) {
             const char* name;
             const char* text;
         } headings[] = {{"python_components_tab_heading", "Python Components"},
-                        {"installer_builder_tab_heading", "Windows Installer Builder"},
                         {"product_updates_tab_heading", "Product Update Channel"},
                         {"examples_tab_heading", "Examples Source"}};
         for (const auto& heading : headings) {
@@ -418,6 +418,7 @@ TEST(ComponentManager, CurrentUpdateUrl) {
 
 TEST(ComponentManager, InstallerBuilderStatusAndRecheck) {
     ComponentFixture f;
+    f.home.set_os_family(OsFamily::windows); // the installer's tab is there on Windows only
     const QString program_files = f.home.path() + "/programfiles";
     QDir().mkpath(program_files + "/Inno Setup 6");
     {
@@ -459,6 +460,11 @@ TEST(ComponentManager, TestButtonsReportInTheConnectionTestBox) {
             LocalHttpServer::send(socket, "200 OK", {}, "fine");
         }
     });
+    // A package source on disk, as pip takes it: the simple index laid out in folders.
+    const TestHome packages;
+    packages.write_file("simple/greetkit/index.html", "<a href=\"greetkit-1.0-py3-none-any.whl\">x</a>");
+    packages.write_file("simple/tablekit/index.html", "<a href=\"tablekit-2.0.tar.gz\">x</a>");
+    const QString folder = packages.path() + "/simple";
     const struct {
         const char* name;
         WindowAction fill;
@@ -466,6 +472,27 @@ TEST(ComponentManager, TestButtonsReportInTheConnectionTestBox) {
         QString text;
         bool slow = false; // long enough for the busy indicator to be seen
     } cases[] = {
+        {"a local folder's file address",
+         [&](QDialog* window) {
+             set_recommended(window, false);
+             type_into_entry(window, "package_source_entry", "file://" + folder + "/");
+         },
+         "test_package_source_button", "Local package folder: 2 packages."},
+        {"a local folder's path",
+         [&](QDialog* window) {
+             set_recommended(window, false);
+             type_into_entry(window, "package_source_entry", folder);
+         },
+         "test_package_source_button", "Local package folder: 2 packages."},
+        {"a missing local folder",
+         [&](QDialog* window) {
+             set_recommended(window, false);
+             type_into_entry(window, "package_source_entry", "file://" + folder + "-gone");
+         },
+         "test_package_source_button", "The package folder does not exist:\n" + folder + "-gone"},
+        {"a file address where only web addresses serve",
+         [&](QDialog* window) { type_into_entry(window, "examples_url_entry", "file://" + folder); },
+         "test_examples_page_button", "Only http and https addresses can be fetched: file://" + folder},
         {"an error status",
          [&](QDialog* window) {
              set_recommended(window, false);

@@ -365,23 +365,25 @@ TEST(ErrorAssistance, TestProgramFailuresAreRecordedAndMarked) {
     EXPECT_EQ(f.editor()->error_line(), 3);
     EXPECT_EQ(f.panel_label("ai_error_heading"), default_title);
 
-    // A traceback through the run script marks the line it names.
+    // A traceback through the run script records and marks the line it names; the panel's problem is
+    // the exception, the whole traceback stays in the console record.
     const QString failing = "print('before')\ny = 2\nraise ValueError('boom')\n";
     f.set_code(failing);
     f.run_and_wait();
     const ErrorContext& r = f.record();
     EXPECT_EQ(r.kind, "Runtime Error");
-    EXPECT_TRUE(r.message.startsWith("Traceback")) << r.message.toStdString();
-    EXPECT_TRUE(r.message.endsWith("ValueError: boom")) << r.message.toStdString();
-    EXPECT_EQ(r.line, 0);
-    EXPECT_EQ(r.column, 0);
+    EXPECT_EQ(r.message, "ValueError: boom");
+    EXPECT_EQ(r.line, 3);
+    EXPECT_EQ(r.column, 0); // Python marks nothing under a line that fails as a whole
+    EXPECT_EQ(r.faulty_line, "raise ValueError('boom')");
     EXPECT_EQ(r.code, failing);
-    EXPECT_EQ(r.console, "before\n\n" + r.message + "\n");
+    EXPECT_TRUE(r.console.startsWith("before\n\nTraceback (most recent call last):\n")) << r.console.toStdString();
+    EXPECT_TRUE(r.console.endsWith("\nValueError: boom\n")) << r.console.toStdString();
     EXPECT_EQ(f.editor()->error_line(), 3);
     EXPECT_EQ(f.visible_panels().size(), 1);
     EXPECT_EQ(f.panel_label("ai_error_heading"), runtime_title);
     EXPECT_EQ(f.panel_label("ai_error_summary"),
-              "File: editor_code.py\nLine: 0    Column: 0\nProblem: " + r.message);
+              "File: editor_code.py\nLine: 3    Column: 0\nProblem: ValueError: boom");
 
     // An exit code with nothing on stderr: a message of its own and no line to mark.
     f.set_code("import sys\nprint('out')\nsys.exit(3)\n");

@@ -5,8 +5,11 @@
 #include "app/json_file_form.h"
 #include "app/ui_settings.h"
 #include "app/workbench.h"
+#include "packages/python_environment.h"
 #include "settings/first_run_wizard.h"
 #include "shell/workbench_controller.h"
+#include "support/local_package_index.h"
+#include "ui/held_environment_making.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +19,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -28,6 +32,10 @@ namespace {
 
 const char* SETTINGS_FILE = "Documents/Brelvik/Tessellar/Settings/ui_settings.json";
 const QString REPORT_TITLE = QStringLiteral("Brelvik Tessellar - Environment & Build Readiness Report");
+const QString WELCOME_CHECKING = QStringLiteral("Checking\u2026");
+const QString PYINSTALLER_NOTE = QStringLiteral(
+    "[NOTE] PyInstaller\n    Not yet in Tessellar's Python environment. Build Program needs it: "
+    "press \"Install PyInstaller\" to install it (Tessellar asks first).\n");
 
 QDialog* shown_wizard() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -79,6 +87,16 @@ bool run_wizard(WindowFixture& f, std::function<void(QDialog*)> act) {
     const WhenWizardShows watch(std::move(act));
     f.app->controller().wizard.first_run_wizard();
     return watch.shown;
+}
+
+// The report once the check has filled it by itself, containing `part`.
+QString report_with(QDialog* wizard, const QString& part = REPORT_TITLE) {
+    auto* text = wizard->findChild<QPlainTextEdit*>(QStringLiteral("component_report"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return text->toPlainText().startsWith(REPORT_TITLE) && text->toPlainText().contains(part); },
+        60000))
+        << text->toPlainText().toStdString();
+    return text->toPlainText();
 }
 
 Json wizard_stored_settings(WindowFixture& f) {
@@ -140,18 +158,39 @@ TEST(FirstRunWizard, LayoutAndTheThemeChoice) {
                                     "Nothing will be installed without your approval."));
         EXPECT_TRUE(labels.contains("Dashboard theme:"));
 
-        QList<QPushButton*> buttons = wizard->findChildren<QPushButton*>();
-        std::sort(buttons.begin(), buttons.end(), [wizard](QPushButton* a, QPushButton* b) {
-            return a->mapTo(wizard, QPoint()).x() < b->mapTo(wizard, QPoint()).x();
-        });
-        QStringList texts;
-        for (QPushButton* button : buttons)
-            texts << button->text();
-        EXPECT_EQ(texts, (QStringList{"Check Components", "Open Component Manager", "Finish"}));
+        // The first step's row above the bottom row; Install PyInstaller waits for the check to offer it.
+        const auto row_of = [wizard](const QString& first) {
+            QPushButton* anchor = wizard->findChild<QPushButton*>(first);
+            QList<QPushButton*> row;
+            for (QPushButton* button : wizard->findChildren<QPushButton*>())
+                if (button->isVisible() && anchor &&
+                    button->mapTo(wizard, QPoint()).y() == anchor->mapTo(wizard, QPoint()).y())
+                    row << button;
+            std::sort(row.begin(), row.end(), [wizard](QPushButton* a, QPushButton* b) {
+                return a->mapTo(wizard, QPoint()).x() < b->mapTo(wizard, QPoint()).x();
+            });
+            QStringList texts;
+            for (QPushButton* button : row)
+                texts << button->text();
+            return texts;
+        };
+        EXPECT_EQ(row_of("check_components"),
+                  (QStringList{"Check Components", "Open Component Manager", "Finish"}));
+        EXPECT_EQ(row_of("open_example"), QStringList{"Open an Example"});
+        EXPECT_TRUE(labels.contains(
+            "First step: open a built-in example, then press \u2460 Test Program to run it."));
+        auto* install = wizard->findChild<QPushButton*>("install_pyinstaller");
+        ASSERT_NE(install, nullptr);
+        EXPECT_EQ(install->text(), "Install PyInstaller");
+        EXPECT_FALSE(install->isVisible()); // no Python here: nothing to install it into
 
+        // The check runs by itself: "Checking…" until the report is there, never an empty box.
         auto* text = wizard->findChild<QPlainTextEdit*>();
         ASSERT_NE(text, nullptr);
-        EXPECT_TRUE(text->toPlainText().isEmpty());
+        EXPECT_TRUE(text->isReadOnly());
+        EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("Checking\u2026")) ||
+                    text->toPlainText().startsWith(REPORT_TITLE))
+            << text->toPlainText().toStdString();
 
         auto* theme = wizard->findChild<QComboBox*>();
         ASSERT_NE(theme, nullptr);
@@ -231,20 +270,117 @@ TEST(FirstRunWizard, CheckComponentsReplacesTheTextWithTheReport) {
     f.app->controller().wizard.open_component_manager = [&manager_openings] { ++manager_openings; };
     EXPECT_TRUE(run_wizard(f, [&](QDialog* wizard) {
         auto* text = wizard->findChild<QPlainTextEdit*>();
-        text->setPlainText("typed by the user");
-        // Each press collects a fresh report behind the busy box and replaces what was there.
+        // The first report comes by itself; the button is pressed only once it is there.
+        auto* check = wizard->findChild<QPushButton*>("check_components");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text->toPlainText().startsWith(REPORT_TITLE); }, 20000));
+        EXPECT_TRUE(check->isEnabled());
+        text->setPlainText("left from before");
+        // Each press collects a fresh report on a worker, "Checking…" meanwhile, and replaces what was there.
         for (int press_count = 0; press_count < 2; ++press_count) {
             press(wizard, "Check Components");
+            EXPECT_EQ(text->toPlainText(), QStringLiteral("Checking\u2026"));
+            EXPECT_FALSE(check->isEnabled());
             EXPECT_TRUE(QTest::qWaitFor([&] { return text->toPlainText().startsWith(REPORT_TITLE); }, 20000));
         }
         EXPECT_EQ(text->toPlainText().count(REPORT_TITLE), 1);
-        EXPECT_FALSE(text->toPlainText().contains("typed by the user"));
+        EXPECT_FALSE(text->toPlainText().contains("left from before"));
 
         press(wizard, "Open Component Manager");
         EXPECT_EQ(manager_openings, 1);
         wizard->close();
     }));
     EXPECT_FALSE(setting_bool(f.workbench().ui_settings, "first_run_complete"));
+}
+
+// A first start with Tessellar's Python environment in place and nothing saved: the report comes without
+// a click, and what is not there yet reads as what comes next, never as a failure.
+TEST(FirstRunWizard, TheReportFillsByItselfWithNotesForAFirstStart) {
+    if (!QFileInfo::exists("/usr/bin/python3")) GTEST_SKIP() << "the environment stands on Debian's Python";
+    WindowFixture f;
+    f.use_as_environment("/usr/bin/python3");
+    f.start();
+    const QString interpreter = python_environment_dir(f.workbench().paths.app_data_dir) + "/bin/python";
+    EXPECT_TRUE(run_wizard(f, [&](QDialog* wizard) {
+        const QString report = report_with(wizard);
+        EXPECT_FALSE(report.contains("[FAIL]")) << report.toStdString();
+        EXPECT_FALSE(report.contains("Suggested fix:")) << report.toStdString();
+        EXPECT_TRUE(report.contains(" in Tessellar's Python environment: " + interpreter + "\n"))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains("Project: Not saved\n"));
+        EXPECT_TRUE(report.contains(
+            "[NOTE] Project saved\n    Not yet saved. Save your script before you build it.\n"))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(PYINSTALLER_NOTE)) << report.toStdString();
+        EXPECT_TRUE(report.contains(
+            "[NOTE] Required Python packages\n    Checked once a script is saved or opened.\n"));
+        EXPECT_TRUE(wizard->findChild<QPushButton*>("install_pyinstaller")->isVisible());
+        expect_window_in_view(wizard); // the offer fits beside the first step
+        wizard->close();
+    }));
+    EXPECT_TRUE(f.dialogs.boxes.isEmpty());
+    // The Build Readiness gate keeps its verdict: an unsaved project cannot be built.
+    EXPECT_FALSE(f.app->controller().readiness.collect_environment_report("build_exe").buildable());
+}
+
+// Opened while the environment is still being made, the welcome waits for it, then names PyInstaller's
+// state there and installs it through the usual path (asked first, from the package source) when asked.
+TEST(FirstRunWizard, InstallPyInstallerPutsItIntoTheEnvironment) {
+    if (!QFileInfo::exists("/usr/bin/python3"))
+        GTEST_SKIP() << "the environment is made from Debian's Python";
+    const QTemporaryDir wheels;
+    ASSERT_FALSE(make_fixture_wheel(fixtures_dir() + "/toolchain/site/PyInstaller", "pyinstaller", "6.0.0",
+                                    wheels.path())
+                     .isEmpty());
+    const LocalPackageIndex index({wheels.path()});
+    WindowFixture f;
+    HeldEnvironmentMaking held(f.home);
+    f.prepare_python_environment = true;
+    f.start();
+    f.workbench().ui_settings["package_index_url"] = index.url().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.app->controller().python.preparing(); }, 10000));
+
+    EXPECT_TRUE(run_wizard(f, [&](QDialog* wizard) {
+        auto* text = wizard->findChild<QPlainTextEdit*>("component_report");
+        EXPECT_EQ(text->toPlainText(), WELCOME_CHECKING +
+                                           "\n\nTessellar's Python environment is being prepared; "
+                                           "the check follows once it is ready.");
+        held.open();
+        report_with(wizard, PYINSTALLER_NOTE);
+        auto* install = wizard->findChild<QPushButton*>("install_pyinstaller");
+        ASSERT_TRUE(install->isVisible());
+
+        f.dialogs.queue(true); // "Install Required Components"
+        press(wizard, "Install PyInstaller");
+        const QString report = report_with(wizard, "[PASS] PyInstaller\n");
+        EXPECT_TRUE(report.contains(
+            "[PASS] PyInstaller\n    PyInstaller 6.0.0-stand-in is in Tessellar's Python environment.\n"))
+            << report.toStdString();
+        EXPECT_FALSE(install->isVisible());
+        wizard->close();
+    }));
+    ASSERT_EQ(f.dialogs.boxes.size(), 2);
+    EXPECT_EQ(f.dialogs.boxes[0].title, "Install Required Components");
+    EXPECT_TRUE(f.dialogs.boxes[0].text.contains("\n\u2022 pyinstaller\n"))
+        << f.dialogs.boxes[0].text.toStdString();
+    EXPECT_EQ(f.dialogs.boxes[1].text, "The required Python components were installed successfully.");
+}
+
+// The suggested first step finishes the welcome and opens a built-in example that runs as it is.
+TEST(FirstRunWizard, OpenAnExampleFinishesAndOpensABuiltInExample) {
+    WindowFixture f;
+    f.start();
+    EXPECT_TRUE(run_wizard(f, [&](QDialog* wizard) {
+        press(wizard, "Open an Example");
+        EXPECT_FALSE(wizard->isVisible());
+    }));
+    EXPECT_EQ(wizard_stored_settings(f)["first_run_complete"], true);
+    EXPECT_TRUE(f.workbench().current_file.startsWith(f.workbench().paths.examples_dir + "/Built-in/"))
+        << f.workbench().current_file.toStdString();
+    EXPECT_TRUE(f.console_text().startsWith("Loaded verified built-in example:\n"))
+        << f.console_text().toStdString();
+    EXPECT_TRUE(f.console_text().contains("All detected third-party packages appear to be installed."))
+        << f.console_text().toStdString();
+    EXPECT_TRUE(f.dialogs.boxes.isEmpty());
 }
 
 } // namespace

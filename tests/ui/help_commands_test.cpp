@@ -259,13 +259,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DocumentWindows, EachHelpDocumentOpensReadOnlyAndCopiesWhole) {
     HelpFixture f;
     f.start();
+    const OsFamily os = f.workbench().host.os_family;
     const struct {
         const char* command;
         QString title;
-        const QString* text;
-    } cases[] = {{"show_user_guide", "User Guide", &USER_GUIDE_TEXT},
-                 {"show_release_notes", "Commercial Release Notes", &RELEASE_NOTES_TEXT},
-                 {"show_commercial_checklist", "Commercial Release Checklist", &COMMERCIAL_CHECKLIST_TEXT}};
+        QString text;
+    } cases[] = {{"show_user_guide", "User Guide", user_guide_text(os)},
+                 {"show_release_notes", "Commercial Release Notes", release_notes_text(os)},
+                 {"show_commercial_checklist", "Commercial Release Checklist", commercial_checklist_text(os)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         f.run(c.command);
@@ -276,14 +277,14 @@ TEST(DocumentWindows, EachHelpDocumentOpensReadOnlyAndCopiesWhole) {
         EXPECT_EQ(window->parentWidget(), &f.window());
         auto* text = window->findChild<QPlainTextEdit*>();
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->toPlainText(), *c.text);
+        EXPECT_EQ(text->toPlainText(), c.text);
 
         text->setFocus();
         text->selectAll();
         QTest::keyClicks(text, "typed");
         QTest::keyClick(text, Qt::Key_Delete);
         QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(text->toPlainText(), *c.text);
+        EXPECT_EQ(text->toPlainText(), c.text);
 
         QTextCursor selection = text->textCursor();
         selection.setPosition(5);
@@ -291,7 +292,7 @@ TEST(DocumentWindows, EachHelpDocumentOpensReadOnlyAndCopiesWhole) {
         text->setTextCursor(selection);
         QGuiApplication::clipboard()->setText("before");
         button_with_text(window, "Copy")->click();
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), *c.text);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.text);
     }
     // Not modal: all three stay open together, and Close closes only its own.
     EXPECT_EQ(document_windows("User Guide").size(), 1);
@@ -303,16 +304,26 @@ TEST(DocumentWindows, EachHelpDocumentOpensReadOnlyAndCopiesWhole) {
 // --- About boxes ---
 
 TEST(AboutBoxes, AboutShowsTheProductAndWhereToReadMore) {
-    HelpFixture f;
-    f.start();
-    f.run(QStringLiteral("about"));
-    ASSERT_EQ(f.dialogs.boxes.size(), 1);
-    EXPECT_EQ(f.dialogs.boxes[0].kind, "information");
-    EXPECT_EQ(f.dialogs.boxes[0].title, "About");
-    EXPECT_EQ(f.dialogs.boxes[0].text,
-              "Brelvik Tessellar v3.1.8\nwww.brelvik.com\n\nRun Python without a secondary terminal, check "
-              "syntax, copy console output, schedule Windows jobs, auto-backup projects, clean spaces, and "
-              "resize panels.\n\nSee Help > Features & Options List for the full feature list.");
+    const struct {
+        OsFamily os;
+        const char* schedules;
+    } systems[] = {{OsFamily::windows, "schedule Windows jobs"},
+                   {OsFamily::linux_other, "schedule jobs with systemd or cron"}};
+    for (const auto& system : systems) {
+        HelpFixture f;
+        f.home.set_os_family(system.os);
+        f.start();
+        f.run(QStringLiteral("about"));
+        ASSERT_EQ(f.dialogs.boxes.size(), 1);
+        EXPECT_EQ(f.dialogs.boxes[0].kind, "information");
+        EXPECT_EQ(f.dialogs.boxes[0].title, "About");
+        EXPECT_EQ(f.dialogs.boxes[0].text,
+                  QStringLiteral("Brelvik Tessellar v3.1.8\nwww.brelvik.com\n\nRun Python without a secondary "
+                                 "terminal, check syntax, copy console output, %1, auto-backup projects, clean "
+                                 "spaces, and resize panels.\n\nSee Help > Features & Options List for the full "
+                                 "feature list.")
+                      .arg(system.schedules));
+    }
 }
 
 TEST(AboutBoxes, AboutAndSupportShowsTheSetupAndItsButtonsWork) {
@@ -334,7 +345,7 @@ TEST(AboutBoxes, AboutAndSupportShowsTheSetupAndItsButtonsWork) {
                   "\nBuild folder: " + build_folder +
                   "\n\nSupport options:\n"
                   "- Contact the creator for suggestions, bug reports, and feedback.\n"
-                  "- Use Build EXE only for the dashboard script you are editing.\n"
+                  "- Use Build Program only for the dashboard script you are editing.\n"
                   "- Build tools stop automatically if Python syntax errors are found.");
 
     button_with_text(window, "Contact Creator")->click();

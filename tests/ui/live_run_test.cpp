@@ -49,7 +49,7 @@ TEST(LiveRun, OutputShowsWhileTheScriptStillRuns) {
     EXPECT_TRUE(f.views().stop_script_button->isEnabled());
     ASSERT_TRUE(f.run_ended());
     EXPECT_TRUE(
-        f.console_text().contains(">>> Running script...\nfirst\nlast\n\nCreated/updated files folder:\n"));
+        f.console_text().endsWith(">>> Running script...\nfirst\nlast\n>>> Finished running.\n"));
     EXPECT_FALSE(f.views().stop_script_button->isEnabled());
     EXPECT_EQ(f.marked_steps, QList<int>{1});
 }
@@ -104,7 +104,7 @@ TEST(LiveRun, FloodIsBoundedWithTheWholeOutputInItsFile) {
     EXPECT_TRUE(console.startsWith(">>> Preparing to run script...\n\n>>> Running script...\n["))
         << console.left(300).toStdString();
     EXPECT_TRUE(console.contains(" earlier lines of output are not shown here. The whole output is in: "));
-    EXPECT_TRUE(console.contains("line 59999\n\nCreated/updated files folder:\n"));
+    EXPECT_TRUE(console.endsWith("line 59999\n>>> Finished running.\n"));
     EXPECT_LE(console.count('\n'), 20000 + 20);
     ASSERT_TRUE(f.views().open_run_output_button->isEnabled());
     QTest::mouseClick(f.views().open_run_output_button, Qt::LeftButton);

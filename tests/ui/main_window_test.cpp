@@ -108,7 +108,7 @@ TEST(MainWindow, RowsAndTheirTexts) {
     EXPECT_EQ(v.status_bar->text(),
               "Ready | Ctrl+F opens Find/Replace | F3 Next | Project Workflow is above the editor");
     EXPECT_EQ(v.test_program_button->text(), "① Test Program\nRun your code and check that it works.");
-    EXPECT_EQ(v.build_exe_button->text(), "② Build Program\nCreate your Windows executable.");
+    EXPECT_EQ(v.build_exe_button->text(), "② Build Program\nCreate your Linux program.");
     EXPECT_EQ(v.zip_package_button->text(), "③ Zip It Up!\nCreate a portable ZIP ready to share.");
     for (QPushButton* card : {v.test_program_button, v.build_exe_button, v.zip_package_button})
         EXPECT_TRUE(card->isEnabled());
@@ -119,7 +119,8 @@ TEST(MainWindow, RowsAndTheirTexts) {
     EXPECT_EQ(v.build_timer_label->text(), "00:00");
     EXPECT_EQ(v.text_area->line_count(), 1);
     EXPECT_EQ(v.main_pane->orientation(), Qt::Vertical);
-    EXPECT_GE(v.editor_frame->minimumHeight(), 260);
+    // 260 pixels on Windows; elsewhere the editor gives way to ten lines of output.
+    EXPECT_EQ(v.editor_frame->minimumHeight(), editor_pane_minimum_height(f.workbench().host.os_family));
     EXPECT_GE(v.console_frame->minimumHeight(), 130);
 
     EXPECT_EQ(row_buttons(v.button_frame),
@@ -171,11 +172,12 @@ TEST(MainWindow, GreetingLines) {
         "Phase 4A product-hardening build: protected saves, unsaved-change warnings and startup health "
         "checks are "
         "active.\n"
-        "Run Script uses a hidden subprocess on Windows, so no extra terminal should open.\n"
+        "Test Program runs your script in its own process and shows its output here as it runs; no terminal "
+        "window opens.\n"
         "Saved projects are automatically backed up to: " +
         QDir::toNativeSeparators(paths.projects_dir) +
         "\n"
-        "EXE and installer builds are written to: " +
+        "Program builds, ZIPs and Linux packages are written to: " +
         QDir::toNativeSeparators(paths.build_root) +
         "\n"
         "Follow the Project Workflow from left to right: Test Program, Build Program, then Zip It Up!. Open "

@@ -62,8 +62,10 @@ TEST(OnePython, PackageInstalledTestedAndBuiltWithTheRealPyInstaller) {
     f.dialogs.boxes.clear();
     f.dialogs.queue(true); // "Install Required Components"
     f.run("install_missing_dependencies");
-    EXPECT_EQ(titles(f.dialogs.boxes),
-              (QStringList{"Install Required Components", "Python Environment", "Required Components"}));
+    // The environment is made on the way, said in the console, with no box to answer.
+    EXPECT_EQ(titles(f.dialogs.boxes), (QStringList{"Install Required Components", "Required Components"}));
+    EXPECT_TRUE(f.console_text().contains("Tessellar's Python environment is ready.\n"))
+        << f.console_text().toStdString();
     EXPECT_EQ(f.dialogs.boxes.last().text, "The required Python components were installed successfully.");
     const QString environment = python_environment_dir(f.workbench().paths.app_data_dir);
     const QString python = environment + "/bin/python";

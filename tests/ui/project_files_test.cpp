@@ -758,7 +758,7 @@ TEST(ProjectFilesWiring, TheWindowsFileCommandsReachProjectFiles) {
     // A window of its own, so that no other owner of these commands answers too.
     WindowFixture f;
     f.start();
-    MainWindow window(AiMenuNames{});
+    MainWindow window(AiMenuNames{}, f.workbench().host.os_family);
     window.build_menu_bar();
     window.build_dashboard(source_assets_dir());
     ProjectFiles files(f.workbench(), window);

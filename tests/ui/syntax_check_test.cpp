@@ -123,7 +123,7 @@ TEST(BuildGate, SyntaxErrorStopsTheBuild) {
     EXPECT_EQ(f.dialogs.boxes[0].kind, "error");
     EXPECT_EQ(f.dialogs.boxes[0].title, "Build stopped");
     EXPECT_EQ(f.dialogs.boxes[0].text, "The dashboard script has a Python syntax error.\n\n"
-                                       "Fix the error before building an EXE or installer.");
+                                       "Fix the error before building the program or a package.");
     EXPECT_FALSE(f.todays_log().contains("Syntax check failed"));
 }
 

@@ -38,9 +38,9 @@ struct RunFixture : WindowFixture {
                                               const QString& code) {
             contexts.append({kind, error.msg, code, {}});
         };
-        run.set_runtime_error_context = [this](const QString& kind, const QString& message,
+        run.set_runtime_error_context = [this](const QString& kind, const RuntimeErrorReport& report,
                                                const QString& code, const QString& output) {
-            contexts.append({kind, message, code, output});
+            contexts.append({kind, report.message, code, output});
         };
         run.show_ai_error_panel = [this](const QString& title) { panels.append(title); };
         run.mark_workflow_step = [this](int step) { marked_steps.append(step); };
@@ -84,9 +84,9 @@ TEST(TestProgram, SuccessfulRunShowsOutputAndTheFolderItWroteTo) {
     f.set_code(code);
     f.run_and_wait();
     const QString out = QDir(f.projects_dir()).filePath("out");
-    EXPECT_EQ(f.console_text(), ">>> Preparing to run script...\n\n>>> Running script...\nhello\n\n"
-                                "Created/updated files folder:\n" +
-                                    out + "\n\n>>> Finished running.\n");
+    EXPECT_EQ(f.console_text(), ">>> Preparing to run script...\n\n>>> Running script...\nhello\n"
+                                ">>> Finished running. Created/updated files: " +
+                                    out + "\n");
     EXPECT_EQ(f.views().text_area->toPlainText(), code);
     EXPECT_EQ(f.workbench().last_created_files_folder, out);
     EXPECT_EQ(f.views().status_bar->text(), "Run finished");
@@ -110,10 +110,12 @@ TEST(TestProgram, FailingScriptsOpenTheErrorPanel) {
         const char* code;
         const char* message;
         const char* errors_section;
+        const char* trailer;
     } cases[] = {
-        {"exit code only", "import sys\nsys.exit(3)\n", "Script returned a non-zero exit code", nullptr},
+        {"exit code only", "import sys\nsys.exit(3)\n", "Script returned a non-zero exit code", nullptr,
+         "\n>>> Finished running (exit code 3).\n"},
         {"traceback", "print('before')\nraise ValueError('bad value')\n", "ValueError: bad value",
-         "\n--- Errors / Warnings ---\nTraceback"},
+         "\n--- Errors / Warnings ---\nTraceback", "\nValueError: bad value\n>>> Finished running (exit code 1).\n"},
     };
     for (const auto& c : cases) {
         RunFixture f;
@@ -123,7 +125,7 @@ TEST(TestProgram, FailingScriptsOpenTheErrorPanel) {
         EXPECT_EQ(f.contexts[0].kind, "Runtime Error") << c.name;
         EXPECT_TRUE(f.contexts[0].message.endsWith(c.message))
             << c.name << f.contexts[0].message.toStdString();
-        EXPECT_TRUE(f.console_text().endsWith("\n>>> Finished running.\n")) << c.name;
+        EXPECT_TRUE(f.console_text().endsWith(c.trailer)) << c.name << f.console_text().toStdString();
         if (c.errors_section) {
             EXPECT_TRUE(f.console_text().contains(c.errors_section)) << c.name;
         }

@@ -13,10 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 struct TooltipFixture : WindowFixture {
-    TooltipFixture() { start(); }
+    // The window as the given system words it (the texts that differ are in linux_wording_test).
+    explicit TooltipFixture(std::optional<OsFamily> os = std::nullopt) {
+        if (os) home.set_os_family(*os);
+        start();
+    }
     QPushButton* control(const QString& object_name) { return window().findChild<QPushButton*>(object_name); }
     QString status() { return views().status_bar->text(); }
     void set(const char* key, Json value) { workbench().ui_settings[key] = std::move(value); }
@@ -45,7 +51,7 @@ struct HelpCase {
 } // namespace
 
 TEST(ControlHelp, ControlsCarryTheirTextsOnceStartupIsOver) {
-    TooltipFixture f;
+    TooltipFixture f(OsFamily::windows);
     const HelpCase cases[] = {
         {"new_file_button", "Start a new blank Python project.", "Start a new blank Python project."},
         {"open_dropdown", "Open a Python file, recent project or example.",
@@ -96,7 +102,7 @@ TEST(Tooltips, ExpandedHelpReplacesTheShortTextOnlyWhenSwitchedOn) {
                "script before execution and displays its output in the console. This does not create a "
                "Windows EXE or ZIP package.\n\nShortcut: F5"},
     };
-    TooltipFixture f;
+    TooltipFixture f(OsFamily::windows);
     f.set("tooltip_delay_ms", 0);
     QWidget* card = f.views().test_program_button;
     for (const Case& c : cases) {

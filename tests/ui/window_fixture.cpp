@@ -26,7 +26,9 @@ RunningWorkbench& WindowFixture::start() {
     options.shell = &shell;
     options.application = qobject_cast<TessellarApplication*>(QCoreApplication::instance());
     options.first_run_wizard = first_run_wizard;
+    options.prepare_python_environment = prepare_python_environment;
     app = std::make_unique<RunningWorkbench>(std::move(options));
+    if (!maximise_as_stored) app->workbench().ui_settings["auto_maximise"] = false;
     app->show();
     // Keyboard focus and window shortcuts need the window to be the active one, as on a desktop.
     QApplication::setActiveWindow(&app->window());

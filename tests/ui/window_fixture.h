@@ -20,6 +20,12 @@ struct WindowFixture {
     RunMode run_mode{true, tessellar_binary(), {}, {}};
     // Off unless a test asks for it: the welcome window would stop every other test at 1900 ms.
     bool first_run_wizard = false;
+    // Off unless a test asks for it: start-up would make every Python on a test's PATH into an
+    // environment, seconds of work that changes what the other tests find.
+    bool prepare_python_environment = false;
+    // Off unless a test asks for it: the tests measure the window at the computed size or at sizes
+    // they set, never at the size of whatever screen the platform offers.
+    bool maximise_as_stored = false;
 
     // An empty PATH by default, so that no interpreter on this machine leaks into a test.
     explicit WindowFixture(bool with_assets = true) : m_assets(with_assets) { home.set_search_path({}); }

@@ -1,0 +1,79 @@
+#include "shell/runtime_error_fix.h"
+
+#include "ai_tools/error_assistance.h"
+#include "app/workbench.h"
+#include "operations/background_operations.h"
+#include "operations/test_program.h"
+#include "packages/dependency_tools.h"
+#include "ui/code_editor.h"
+#include "ui/console_output.h"
+#include "ui/main_window.h"
+
+#include <memory>
+
+namespace {
+
+using Kind = MissingModuleAdvice::Kind;
+
+struct Joined {
+    Workbench& workbench;
+    MainWindow& window;
+    TestProgram& run;
+    DependencyTools& dependencies;
+    ErrorAssistance& errors;
+    BackgroundOperations& operations;
+
+    // One click: the user's yes to pip's install, then the run again once it succeeded.
+    void install_and_run_again(const QString& package) const {
+        if (operations.refuse_while_running()) return;
+        if (!dependencies.install_packages_with_permission({package}, false)) return;
+        errors.close_ai_error_panel();
+        run.run_script();
+    }
+
+    void open_search(const QString& address) const {
+        const QString failure = workbench.shell.open_url(address);
+        if (!failure.isEmpty())
+            workbench.dialogs.show_error(
+                QStringLiteral("Search Package Source"),
+                QStringLiteral("Could not open the package source:\n\n%1").arg(failure));
+    }
+
+    AiErrorPanelFix fix_for(const MissingModuleAdvice& advice) const {
+        AiErrorPanelFix fix{advice.explanation, advice.button, {}};
+        if (advice.kind == Kind::install)
+            fix.action = [this, package = advice.package] { install_and_run_again(package); };
+        if (advice.kind == Kind::unknown)
+            fix.action = [this, address = advice.search_url] { open_search(address); };
+        return fix;
+    }
+};
+
+} // namespace
+
+void join_runtime_errors(Workbench& workbench, MainWindow& window, TestProgram& run,
+                         DependencyTools& dependencies, ErrorAssistance& errors,
+                         BackgroundOperations& operations) {
+    // Lives as long as the hooks that use it: the controller's.
+    auto joined = std::make_shared<Joined>(Joined{workbench, window, run, dependencies, errors, operations});
+    run.set_runtime_error_context = [joined](const QString& kind, const RuntimeErrorReport& report,
+                                             const QString& code, const QString& output) {
+        ErrorAssistance& errors = joined->errors;
+        const ErrorPlace place{report.place.line, report.place.column, report.place.faulty_line};
+        joined->window.views().text_area->set_error_line(
+            errors.set_last_error_context(kind, report.message, place, code, output).line);
+        if (report.failed_import.module.isEmpty()) return;
+        const int serial = errors.error_serial();
+        // The console still shows this run while it completes, and later while no other work writes there.
+        auto completing = std::make_shared<bool>(true);
+        joined->dependencies.advise_on_failed_import(
+            report.failed_import, report.script_folder,
+            [joined, serial, completing](const MissingModuleAdvice& advice) {
+                if (advice.kind == Kind::none) return;
+                if (!joined->errors.offer_fix(serial, joined->fix_for(advice))) return;
+                if (!advice.console_line.isEmpty() && (*completing || !joined->workbench.operation_running))
+                    console_write(joined->window.views().output_area, advice.console_line);
+            });
+        *completing = false;
+    };
+}
