@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTextBlock>
 
 #include <limits>
@@ -91,8 +92,11 @@ void TestProgram::run_script() {
 
     // On a first start Tessellar's Python environment may still be being made: the run waits for it
     // without holding the window, and starts by itself once the making has ended.
+    // Stop while it waits drops the guard, and with it the start.
+    m_waiting_for_python = std::make_unique<QObject>();
     const bool waits = m_python.when_ready(
-        &m_window, [this, context, script_path](const std::optional<QStringList>& python) {
+        m_waiting_for_python.get(), [this, context, script_path](const std::optional<QStringList>& python) {
+            m_waiting_for_python.release()->deleteLater(); // this call runs from the guard's wait
             start_run(context, script_path, python);
         });
     if (!waits) return;
@@ -100,6 +104,7 @@ void TestProgram::run_script() {
     console_write(console, QStringLiteral(">>> ") + waiting + QLatin1Char('\n'));
     m_operations.set_operation_ui(true, QStringLiteral("Running script"));
     if (QLabel* status = m_window.views().status_bar) status->setText(waiting);
+    if (QPushButton* stop = m_window.views().stop_script_button) stop->setEnabled(true);
 }
 
 void TestProgram::start_run(const RunContext& context, const QString& script_path,
@@ -191,6 +196,14 @@ void TestProgram::end_script_input() {
 }
 
 void TestProgram::stop_script() {
+    if (m_waiting_for_python) {
+        m_waiting_for_python.reset();
+        m_workbench.log.log_event(QStringLiteral("Run Script stopped"), QStringLiteral("Stopped by user"));
+        console_write(m_window.views().output_area, QStringLiteral("\n[Stopped by user]\n"));
+        if (QPushButton* stop = m_window.views().stop_script_button) stop->setEnabled(false);
+        m_operations.finish_background_operation(QStringLiteral("Run stopped"), false);
+        return;
+    }
     if (m_child && !m_result) m_child->stop();
 }
 

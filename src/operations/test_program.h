@@ -7,6 +7,7 @@
 #include "platform/live_process.h"
 #include "platform/python_runtime.h"
 
+#include <QObject>
 #include <QString>
 #include <QTimer>
 
@@ -94,6 +95,7 @@ class TestProgram final {
 
     // The run in progress: its child, its part of the console, and the slice timer between them.
     std::unique_ptr<LiveProcess> m_child;
+    std::unique_ptr<QObject> m_waiting_for_python; // set while the run waits for the environment
     std::unique_ptr<LiveConsole> m_console;
     QTimer m_output_timer;
     RunContext m_context;

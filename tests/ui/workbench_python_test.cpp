@@ -135,6 +135,31 @@ TEST(WorkbenchPython, TestProgramWaitsForTheMakingThenRuns) {
     EXPECT_TRUE(f.dialogs.boxes.isEmpty());
 }
 
+// Stop while the run waits for the environment ends the wait: nothing runs once the making is done.
+TEST(WorkbenchPython, StopWhileWaitingForTheMakingRunsNothing) {
+    if (!QFileInfo::exists("/usr/bin/python3")) GTEST_SKIP() << "the stand-in wraps Debian's Python";
+    PythonFixture f;
+    HeldEnvironmentMaking held(f.home);
+    f.prepare_python_environment = true;
+    f.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.console_shows(ENVIRONMENT_PREPARING); }, 30000));
+
+    f.views().text_area->setPlainText("print('should not run')\n");
+    QTest::mouseClick(f.views().test_program_button, Qt::LeftButton);
+    ASSERT_TRUE(f.views().stop_script_button->isEnabled());
+    QTest::mouseClick(f.views().stop_script_button, Qt::LeftButton);
+    EXPECT_FALSE(f.workbench().operation_running);
+    EXPECT_FALSE(f.views().stop_script_button->isEnabled());
+    EXPECT_TRUE(f.console_shows("[Stopped by user]"));
+
+    held.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.python().preparing(); }, 60000));
+    EXPECT_FALSE(f.console_shows(">>> Running script..."));
+    EXPECT_FALSE(f.console_shows("should not run"));
+    EXPECT_FALSE(f.workbench().workflow_test_passed);
+    EXPECT_TRUE(f.dialogs.boxes.isEmpty());
+}
+
 // The users that need the environment in line (pip, Build Program, Schedule Job) wait for a making in
 // progress behind the busy indicator and get the environment it made; nothing is made twice.
 TEST(WorkbenchPython, UsersInLineWaitForTheMakingInProgress) {
