@@ -83,7 +83,10 @@ MissingModuleAdvice advise_on_failed_import(const FailedImport& failed, const QS
                                             const QSet<QString>& standard_library) {
     MissingModuleAdvice advice;
     advice.module = failed.module;
-    if (failed.module.isEmpty()) return advice;
+    // The name comes from the script's own error text: only a real module name may go on to pip's
+    // command line or into an address, never an option such as "--index-url=...".
+    static const QRegularExpression module_name(QStringLiteral(R"(^[A-Za-z_]\w*(\.[A-Za-z_]\w*)*$)"));
+    if (!module_name.match(failed.module).hasMatch()) return advice;
     const QString top_level = failed.module.section(QLatin1Char('.'), 0, 0);
     const QString folder = QDir::toNativeSeparators(script_folder);
 

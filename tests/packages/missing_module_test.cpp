@@ -88,6 +88,9 @@ TEST(MissingModule, AdviceWithoutThePackageSource) {
          "",
          ""},
         {"no module", {}, Kind::none, "", "", ""},
+        // A script can raise any text as a module's name: an option never reaches pip.
+        {"a name that is a pip option", {"--index-url=http://127.0.0.1/x", {}, {}}, Kind::none, "", "", ""},
+        {"a name with a path in it", {"../secret", {}, {}}, Kind::none, "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
