@@ -59,3 +59,10 @@ std::optional<QString> ScriptedDialogs::ask_colour(const QString& title, const Q
     if (!answer.isValid() || answer.isNull()) return std::nullopt;
     return answer.toString();
 }
+
+QStringList ScriptedDialogs::box_titles() const {
+    QStringList titles;
+    for (const Box& box : boxes)
+        titles << box.title;
+    return titles;
+}

@@ -22,6 +22,8 @@ class ScriptedDialogs final : public Dialogs {
     };
 
     QList<Box> boxes;
+    // The titles of the boxes shown so far, in order.
+    QStringList box_titles() const;
     QQueue<QVariant> answers;  // bool for yes/no; YesNoCancel as int; QString for files, text, colours
     QString last_initial_text; // what the last text prompt offered
     std::function<void()> before_text_answer; // lets a test act while a text prompt is open

@@ -88,12 +88,6 @@ struct InstallerFixture : WindowFixture {
     void wait_for_operation() {
         EXPECT_TRUE(QTest::qWaitFor([this] { return !workbench().operation_running; }, 60000));
     }
-    QStringList box_titles() const {
-        QStringList titles;
-        for (const ScriptedDialogs::Box& box : dialogs.boxes)
-            titles << box.title;
-        return titles;
-    }
     QString event_log() {
         QString text;
         QDirIterator files(workbench().paths.logs_dir, QDir::Files);
@@ -124,7 +118,8 @@ TEST(BuildInstaller, CompilesTheScriptIntoASetupProgram) {
     EXPECT_EQ(f.views().status_bar->text(), "Building installer");
     f.wait_for_operation();
 
-    EXPECT_EQ(f.box_titles(), (QStringList{"Requirements Passed", "Installer Version", "Build Installer"}));
+    EXPECT_EQ(f.dialogs.box_titles(),
+              (QStringList{"Requirements Passed", "Installer Version", "Build Installer"}));
     EXPECT_EQ(f.dialogs.boxes[1].text, "Version number for this project installer:");
     EXPECT_EQ(f.dialogs.last_initial_text, "1.0");
     EXPECT_EQ(f.dialogs.boxes[2].kind, "information");
@@ -221,7 +216,7 @@ TEST(BuildInstaller, CompilerGoneStillWritesTheScriptAndOpensTheBuildFolder) {
     f.dialogs.queue("1.0");
     EXPECT_EQ(f.app->controller().installer.build_installer(), f.script());
     EXPECT_FALSE(f.workbench().operation_running);
-    EXPECT_EQ(f.box_titles(),
+    EXPECT_EQ(f.dialogs.box_titles(),
               (QStringList{"Requirements Passed", "Installer Version", "Installer script created"}));
     EXPECT_EQ(f.dialogs.boxes[2].kind, "information");
     EXPECT_EQ(f.dialogs.boxes[2].text,
@@ -278,7 +273,7 @@ TEST(BuildInstaller, RefusalsWriteNothing) {
         } else {
             f.press(c.version);
         }
-        EXPECT_EQ(f.box_titles(), c.titles) << c.name;
+        EXPECT_EQ(f.dialogs.box_titles(), c.titles) << c.name;
         if (*c.last_text) {
             EXPECT_EQ(f.dialogs.boxes.last().text, c.last_text) << c.name;
         }
@@ -301,14 +296,16 @@ TEST(BuildInstaller, RefusesOnlyASourceChangedSinceTheLastBuild) {
         f.run("build_exe");
         f.wait_for_operation();
     }
-    ASSERT_EQ(f.box_titles(), (QStringList{"Requirements Passed", "Build type", "Build Program Complete"}));
+    ASSERT_EQ(f.dialogs.box_titles(),
+              (QStringList{"Requirements Passed", "Build type", "Build Program Complete"}));
     EXPECT_TRUE(QFileInfo(built_source_digest_path(f.build_folder())).isFile()); // beside "dist"
 
     // Right after the build: saved again with no edit, and let through.
     f.dialogs.boxes.clear();
     f.press("1.0");
     f.wait_for_operation();
-    EXPECT_EQ(f.box_titles(), (QStringList{"Requirements Passed", "Installer Version", "Build Installer"}));
+    EXPECT_EQ(f.dialogs.box_titles(),
+              (QStringList{"Requirements Passed", "Installer Version", "Build Installer"}));
     EXPECT_EQ(f.dialogs.boxes[2].kind, "information");
     ASSERT_TRUE(QFile::remove(f.script()));
 
@@ -317,7 +314,8 @@ TEST(BuildInstaller, RefusesOnlyASourceChangedSinceTheLastBuild) {
     f.views().text_area->moveCursor(QTextCursor::End);
     f.views().text_area->insertPlainText("print('edited')\n");
     f.press("1.0");
-    ASSERT_EQ(f.box_titles(), (QStringList{"Requirements Passed", "Installer Version", "Build Installer"}));
+    ASSERT_EQ(f.dialogs.box_titles(),
+              (QStringList{"Requirements Passed", "Installer Version", "Build Installer"}));
     EXPECT_EQ(f.dialogs.boxes[2].kind, "warning");
     EXPECT_EQ(f.dialogs.boxes[2].text,
               "The Python source is newer than the existing EXE.\n\nBuild the EXE first, "

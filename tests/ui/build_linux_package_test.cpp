@@ -67,12 +67,6 @@ struct LinuxPackageFixture : WindowFixture {
     void wait_for_operation() {
         EXPECT_TRUE(QTest::qWaitFor([this] { return !workbench().operation_running; }, 120000));
     }
-    QStringList box_titles() const {
-        QStringList titles;
-        for (const ScriptedDialogs::Box& box : dialogs.boxes)
-            titles << box.title;
-        return titles;
-    }
 };
 
 } // namespace
@@ -128,7 +122,8 @@ TEST(BuildLinuxPackage, BuildsThePackageAndSaysHowTheVersionWasWritten) {
     f.wait_for_operation();
     QObject::disconnect(watching);
 
-    ASSERT_EQ(f.box_titles(), (QStringList{"Requirements Passed", "Package Version", "Linux Package"}));
+    ASSERT_EQ(f.dialogs.box_titles(),
+              (QStringList{"Requirements Passed", "Package Version", "Linux Package"}));
     EXPECT_EQ(f.dialogs.boxes[1].text, "Version number for this Linux package:");
     EXPECT_EQ(f.dialogs.last_initial_text, "1.0");
     ASSERT_EQ(f.packages().size(), 1) << f.console_text().toStdString();
@@ -244,7 +239,7 @@ TEST(BuildLinuxPackage, RefusalsBuildNothing) {
             f.run("build_linux_package");
         else
             f.press(c.version);
-        EXPECT_EQ(f.box_titles(), c.titles) << c.name;
+        EXPECT_EQ(f.dialogs.box_titles(), c.titles) << c.name;
         if (*c.last_text) {
             EXPECT_EQ(f.dialogs.boxes.last().text, c.last_text) << c.name;
         }
@@ -261,7 +256,8 @@ TEST(BuildLinuxPackage, FailedDpkgDebLeavesNoPackage) {
     f.lay_out_build();
     f.press("1.0");
     f.wait_for_operation();
-    ASSERT_EQ(f.box_titles(), (QStringList{"Requirements Passed", "Package Version", "Linux Package"}));
+    ASSERT_EQ(f.dialogs.box_titles(),
+              (QStringList{"Requirements Passed", "Package Version", "Linux Package"}));
     EXPECT_EQ(f.dialogs.boxes[2].kind, "error");
     EXPECT_EQ(f.dialogs.boxes[2].text, "Linux package build failed. See Output / Console for details.");
     EXPECT_TRUE(f.console_text().contains("\n--- dpkg-deb messages / warnings ---\ndpkg-deb: error: stand-in "
@@ -294,7 +290,7 @@ TEST(BuildLinuxPackage, MissingDpkgDebStopsAtTheReadinessWindow) {
     EXPECT_TRUE(report.contains("[FAIL] dpkg-deb\n    dpkg-deb was not found on PATH.\n    Suggested fix: "
                                 "Install it with: sudo apt install dpkg"))
         << report.toStdString();
-    EXPECT_FALSE(f.box_titles().contains("Package Version"));
+    EXPECT_FALSE(f.dialogs.box_titles().contains("Package Version"));
     EXPECT_FALSE(QFileInfo::exists(f.package_folder()));
     EXPECT_FALSE(f.workbench().operation_running);
 }

@@ -47,12 +47,6 @@ struct OptionsFixture : WindowFixture {
         action("build_exe")->trigger();
         EXPECT_TRUE(QTest::qWaitFor([this] { return !workbench().operation_running; }, 60000));
     }
-    QStringList box_titles() const {
-        QStringList titles;
-        for (const auto& box : dialogs.boxes)
-            titles << box.title;
-        return titles;
-    }
 };
 
 // Runs `fill` on the Build Options window once it is open, then presses `button` in it.
@@ -130,7 +124,7 @@ TEST(BuildOptionsWindow, BuildsUseStoredOptions) {
     save_build_options(f.build_folder(), options, OsFamily::linux_other);
     f.dialogs.queue(false); // the summary's "Open the build folder now?"
     f.build();
-    EXPECT_EQ(f.box_titles(), (QStringList{"Requirements Passed", "Build Program Complete"}));
+    EXPECT_EQ(f.dialogs.box_titles(), (QStringList{"Requirements Passed", "Build Program Complete"}));
     const QString console = f.console_text();
     EXPECT_TRUE(console.contains("--onefile --noconfirm")) << console.toStdString();
     EXPECT_TRUE(console.contains(" --hidden-import plugins.csv " + f.project + "\n"));
@@ -143,7 +137,7 @@ TEST(BuildOptionsWindow, BuildsUseStoredOptions) {
     f.dialogs.boxes.clear();
     f.app->controller().workflow.mark_workflow_step(1);
     f.build();
-    ASSERT_EQ(f.box_titles(), (QStringList{"Requirements Passed", "Build Options"}));
+    ASSERT_EQ(f.dialogs.box_titles(), (QStringList{"Requirements Passed", "Build Options"}));
     EXPECT_TRUE(
         f.dialogs.boxes[1].text.startsWith("The build options cannot be used:\n\nThe data file or folder "
                                            "does not exist: " +

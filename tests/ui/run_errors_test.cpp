@@ -69,12 +69,14 @@ struct RunErrorFixture : WindowFixture {
             if (button->text() == text) return QTest::mouseClick(button, Qt::LeftButton);
         ADD_FAILURE() << "no panel button " << text.toStdString();
     }
-    QStringList box_titles() const {
-        QStringList titles;
-        for (const ScriptedDialogs::Box& box : dialogs.boxes)
-            titles << box.title;
-        return titles;
-    }
+};
+
+// A package source on 127.0.0.1 that offers the fixture package greetkit.
+struct GreetkitSource {
+    QTemporaryDir wheels;
+    bool made = !make_fixture_wheel(fixtures_dir() + "/packages/greetkit", "greetkit", "1.0", wheels.path())
+                     .isEmpty();
+    LocalPackageIndex index{QStringList{wheels.path()}};
 };
 
 } // namespace
@@ -166,12 +168,10 @@ TEST(MissingPackage, MappedModuleOffersItsPackage) {
 // confirms it, one click (and the yes to pip) installs it into the workbench's environment, and the
 // script runs again and passes.
 TEST(MissingPackage, InstalledFromThePanelThenTheRunPasses) {
-    const QTemporaryDir wheels;
-    ASSERT_FALSE(make_fixture_wheel(fixtures_dir() + "/packages/greetkit", "greetkit", "1.0", wheels.path())
-                     .isEmpty());
-    const LocalPackageIndex index({wheels.path()});
+    const GreetkitSource source;
+    ASSERT_TRUE(source.made);
     RunErrorFixture f(host_os_family(), "/usr/bin");
-    f.workbench().ui_settings["package_index_url"] = index.url().toStdString();
+    f.workbench().ui_settings["package_index_url"] = source.index.url().toStdString();
     f.set_code("import greetkit\n\nprint(greetkit.greet('Ada'))\n");
     f.run_and_wait();
     EXPECT_EQ(f.record().message, "ModuleNotFoundError: No module named 'greetkit'");
@@ -185,7 +185,7 @@ TEST(MissingPackage, InstalledFromThePanelThenTheRunPasses) {
     f.dialogs.queue(true); // "Install Required Components"
     f.click_fix();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.workbench().operation_running; }, 120000));
-    EXPECT_EQ(f.box_titles(), QStringList{"Install Required Components"});
+    EXPECT_EQ(f.dialogs.box_titles(), QStringList{"Install Required Components"});
     EXPECT_TRUE(f.dialogs.boxes[0].text.contains("\n\u2022 greetkit\n"));
     EXPECT_TRUE(f.console_text().contains(">>> Running script...\nHello, Ada, from greetkit\n"))
         << f.console_text().toStdString();
@@ -195,21 +195,19 @@ TEST(MissingPackage, InstalledFromThePanelThenTheRunPasses) {
 
 // An install that fails reports as installs do and does not run the script again.
 TEST(MissingPackage, FailedInstallDoesNotRunAgain) {
-    const QTemporaryDir wheels;
-    ASSERT_FALSE(make_fixture_wheel(fixtures_dir() + "/packages/greetkit", "greetkit", "1.0", wheels.path())
-                     .isEmpty());
-    const LocalPackageIndex index({wheels.path()});
+    const GreetkitSource source;
+    ASSERT_TRUE(source.made);
     RunErrorFixture f(host_os_family(), "/usr/bin");
-    f.workbench().ui_settings["package_index_url"] = index.url().toStdString();
+    f.workbench().ui_settings["package_index_url"] = source.index.url().toStdString();
     f.set_code("import greetkit\n");
     f.run_and_wait();
     ASSERT_TRUE(f.fix_shown("Install greetkit"));
     // The package source goes away between the offer and the click.
-    QDir(wheels.path()).removeRecursively();
+    QDir(source.wheels.path()).removeRecursively();
     f.dialogs.boxes.clear();
     f.dialogs.queue(true);
     f.click_fix();
-    EXPECT_EQ(f.box_titles(), (QStringList{"Install Required Components", "Required Components"}));
+    EXPECT_EQ(f.dialogs.box_titles(), (QStringList{"Install Required Components", "Required Components"}));
     EXPECT_EQ(f.dialogs.boxes.last().text,
               "The component installation returned an error. See Output / Console.");
     EXPECT_FALSE(f.workbench().operation_running);
@@ -252,7 +250,8 @@ TEST(MissingPackage, UnknownModuleAndModuleOfTheScriptsFolder) {
         f.run_and_wait();
         const QString fix_text = QString(c.fix_text).replace("{folder}", folder);
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.panel_text("ai_error_fix_text") == fix_text; }, 30000))
-            << f.panel_text("ai_error_fix_text").toStdString() << "\n" << f.console_text().toStdString();
+            << f.panel_text("ai_error_fix_text").toStdString() << "\n"
+            << f.console_text().toStdString();
         EXPECT_EQ(f.fix_button(), c.button);
         EXPECT_TRUE(f.console_text().endsWith(c.console_end)) << f.console_text().toStdString();
         if (!f.fix_button().isEmpty()) {

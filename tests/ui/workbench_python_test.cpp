@@ -40,6 +40,17 @@ struct PythonFixture : WindowFixture {
     bool console_shows(const QString& text) const { return console_text().contains(text); }
 };
 
+// The window started on a first start whose making of the environment is held until the test opens it.
+struct HeldMakingFixture : PythonFixture {
+    HeldEnvironmentMaking held{home};
+
+    void start_while_making() {
+        prepare_python_environment = true;
+        start();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return console_shows(ENVIRONMENT_PREPARING); }, 30000));
+    }
+};
+
 // A folder holding `stand_in` as python3, for the PATH.
 QString path_with_python(const TestHome& home, const QString& stand_in) {
     const QString bin = home.path() + "/python_bin";
@@ -111,11 +122,8 @@ TEST(WorkbenchPython, FirstTestRunMakesTheEnvironmentAndRunsInIt) {
 // says so in the status line and the console, and runs the script in it once it is ready.
 TEST(WorkbenchPython, TestProgramWaitsForTheMakingThenRuns) {
     if (!QFileInfo::exists("/usr/bin/python3")) GTEST_SKIP() << "the stand-in wraps Debian's Python";
-    PythonFixture f;
-    HeldEnvironmentMaking held(f.home);
-    f.prepare_python_environment = true;
-    f.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.console_shows(ENVIRONMENT_PREPARING); }, 30000));
+    HeldMakingFixture f;
+    ASSERT_NO_FATAL_FAILURE(f.start_while_making());
     ASSERT_TRUE(f.python().preparing());
 
     f.views().text_area->setPlainText("import sys\nprint('ran in', sys.prefix)\n");
@@ -126,7 +134,7 @@ TEST(WorkbenchPython, TestProgramWaitsForTheMakingThenRuns) {
     EXPECT_TRUE(f.workbench().operation_running);
     EXPECT_FALSE(f.console_shows(">>> Running script..."));
 
-    held.open();
+    f.held.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.workbench().operation_running; }, 60000));
     EXPECT_TRUE(appear_in_order(f.console_text(), {">>> " + ENVIRONMENT_WAITING + "\n", ENVIRONMENT_READY,
                                                    ">>> Running script...\n", "ran in " + f.environment()}))
@@ -138,11 +146,8 @@ TEST(WorkbenchPython, TestProgramWaitsForTheMakingThenRuns) {
 // Stop while the run waits for the environment ends the wait: nothing runs once the making is done.
 TEST(WorkbenchPython, StopWhileWaitingForTheMakingRunsNothing) {
     if (!QFileInfo::exists("/usr/bin/python3")) GTEST_SKIP() << "the stand-in wraps Debian's Python";
-    PythonFixture f;
-    HeldEnvironmentMaking held(f.home);
-    f.prepare_python_environment = true;
-    f.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.console_shows(ENVIRONMENT_PREPARING); }, 30000));
+    HeldMakingFixture f;
+    ASSERT_NO_FATAL_FAILURE(f.start_while_making());
 
     f.views().text_area->setPlainText("print('should not run')\n");
     QTest::mouseClick(f.views().test_program_button, Qt::LeftButton);
@@ -152,7 +157,7 @@ TEST(WorkbenchPython, StopWhileWaitingForTheMakingRunsNothing) {
     EXPECT_FALSE(f.views().stop_script_button->isEnabled());
     EXPECT_TRUE(f.console_shows("[Stopped by user]"));
 
-    held.open();
+    f.held.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.python().preparing(); }, 60000));
     EXPECT_FALSE(f.console_shows(">>> Running script..."));
     EXPECT_FALSE(f.console_shows("should not run"));
@@ -164,14 +169,11 @@ TEST(WorkbenchPython, StopWhileWaitingForTheMakingRunsNothing) {
 // progress behind the busy indicator and get the environment it made; nothing is made twice.
 TEST(WorkbenchPython, UsersInLineWaitForTheMakingInProgress) {
     if (!QFileInfo::exists("/usr/bin/python3")) GTEST_SKIP() << "the stand-in wraps Debian's Python";
-    PythonFixture f;
-    HeldEnvironmentMaking held(f.home);
-    f.prepare_python_environment = true;
-    f.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.console_shows(ENVIRONMENT_PREPARING); }, 30000));
+    HeldMakingFixture f;
+    ASSERT_NO_FATAL_FAILURE(f.start_while_making());
 
     // Opened from inside the wait, once the busy indicator stands.
-    QTimer::singleShot(0, [&held] { held.open(); });
+    QTimer::singleShot(0, [&f] { f.held.open(); });
     const WorkbenchPython::Ensured ensured = f.python().ensure_environment();
     EXPECT_EQ(ensured.outcome, WorkbenchPython::Outcome::ready);
     EXPECT_EQ(ensured.command, QStringList{f.environment() + "/bin/python"});
