@@ -5,9 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
-#include <algorithm>
 #include <limits>
 
 QString temporary_run_script_path() {
@@ -49,18 +47,4 @@ QProcessEnvironment script_environment(const QString& script_folder) {
                                : QDir::toNativeSeparators(script_folder) + QDir::listSeparator() + inherited);
     }
     return environment;
-}
-
-int script_line_in_traceback(const QString& error_output) {
-    // A frame reads:   File "/tmp/brelvik_tessellar_temp_run.py", line 12, in <module>
-    static const QRegularExpression frame(QStringLiteral(R"re(^\s*File "([^"\n]*)", line (\d+))re"),
-                                          QRegularExpression::MultilineOption);
-    int line = 0;
-    for (const QRegularExpressionMatch& match : frame.globalMatch(error_output)) {
-        const QString file = match.captured(1);
-        const QString name =
-            file.mid(std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\'))) + 1);
-        if (name == QLatin1String(TEMP_RUN_SCRIPT_NAME)) line = match.captured(2).toInt();
-    }
-    return line;
 }

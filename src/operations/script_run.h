@@ -35,7 +35,3 @@ QString prepare_run_output_file(const QString& logs_dir, const QDateTime& now);
 // `script_folder` goes first on Python's module path: modules beside the script import as they do
 // when the script is run in place.
 QProcessEnvironment script_environment(const QString& script_folder = QString());
-
-// The line of the run script that a Python traceback in the error output names last (the frame where
-// the error arose within the script itself); 0 when no frame names it.
-int script_line_in_traceback(const QString& error_output);

@@ -185,6 +185,69 @@ TEST(ScriptTraceback, EarlierScriptFrameWhenTheLastTracebackNamesNone) {
     EXPECT_EQ(t.exception, "OSError: closed");
 }
 
+// The run script's line a traceback names, among other files and other tracebacks.
+TEST(ScriptTraceback, LineOfTheRunScript) {
+    const struct {
+        const char* name;
+        const char* output;
+        int line;
+    } cases[] = {
+        {"innermost script frame",
+         "Traceback (most recent call last):\n"
+         "  File \"/tmp/brelvik_tessellar_temp_run.py\", line 9, in <module>\n"
+         "    main()\n"
+         "  File \"/tmp/brelvik_tessellar_temp_run.py\", line 4, in main\n"
+         "    return 1 / 0\n"
+         "ZeroDivisionError: division by zero\n",
+         4},
+        {"library frame after the script frame",
+         "Traceback (most recent call last):\n"
+         "  File \"/tmp/brelvik_tessellar_temp_run.py\", line 3, in <module>\n"
+         "    json.loads('{')\n"
+         "  File \"/usr/lib/python3.11/json/__init__.py\", line 346, in loads\n"
+         "    return _default_decoder.decode(s)\n"
+         "json.decoder.JSONDecodeError: Expecting property name\n",
+         3},
+        {"windows path and line ends",
+         "Traceback (most recent call last):\r\n"
+         "  File \"C:\\Users\\Ann Lee\\AppData\\Local\\Temp\\brelvik_tessellar_temp_run.py\", line 12, in "
+         "<module>\r\n"
+         "    x = int('a')\r\n"
+         "ValueError: invalid literal for int() with base 10: 'a'\r\n",
+         12},
+        {"syntax error frame without function",
+         "  File \"/tmp/brelvik_tessellar_temp_run.py\", line 7\n"
+         "    x = = 1\n"
+         "        ^\n"
+         "SyntaxError: invalid syntax\n",
+         7},
+        {"chained tracebacks",
+         "Traceback (most recent call last):\n"
+         "  File \"/tmp/brelvik_tessellar_temp_run.py\", line 2, in <module>\n"
+         "KeyError: 'a'\n"
+         "\n"
+         "During handling of the above exception, another exception occurred:\n"
+         "\n"
+         "Traceback (most recent call last):\n"
+         "  File \"/tmp/brelvik_tessellar_temp_run.py\", line 5, in <module>\n"
+         "NameError: name 'b' is not defined\n",
+         5},
+        {"only other files",
+         "Traceback (most recent call last):\n"
+         "  File \"/home/u/old_brelvik_tessellar_temp_run.py\", line 2, in <module>\n"
+         "  File \"/tmp/brelvik_tessellar_temp_run.py.bak\", line 3, in <module>\n"
+         "  File \"/tmp/brelvik_tessellar_temp_run.py/x.py\", line 4, in <module>\n"
+         "RuntimeError\n",
+         0},
+        {"no traceback", "hello\nwarning: something\n", 0},
+        {"nothing", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parse_script_traceback(QString::fromUtf8(c.output), run_script).line, c.line);
+    }
+}
+
 TEST(ScriptErrorPlace, LineColumnAndFaultyLineFromTheCodeThatRan) {
     const QString code = QStringLiteral("def f(a):\n\treturn 1 / a\n\nprint(f(0))\n");
     const struct {
