@@ -14,7 +14,6 @@
 #include <QTextBlock>
 
 #include <future>
-#include <thread>
 
 namespace {
 
@@ -160,30 +159,31 @@ void WorkbenchPython::start_making(Announcement announcement, std::optional<QStr
                            "into it need to be installed again.");
 
     QPointer<WorkbenchPython> guard(this);
-    std::thread([guard, making, context, dir, base, line] {
-        Made made;
-        const std::optional<QStringList> from = base ? base : find_python_interpreter(context);
-        if (!from) {
-            made.outcome = Outcome::no_base_interpreter;
-        } else {
-            // Said once a Python 3 is known to be there: without one nothing is made, and nothing said.
-            on_gui_thread([guard, making, line] {
-                if (guard && guard->m_making == making) guard->say(line);
-            });
-            const EnvironmentOutcome created = create_python_environment(*from, dir, context);
-            made.outcome = created.created ? Outcome::ready : Outcome::failed;
-            made.cause = created.cause;
-            made.fix = created.fix;
-            // The package check answers from the new environment as soon as it is ready.
-            if (created.created)
-                made.modules =
-                    importable_module_names({environment_interpreter(dir, context.os_family)}, context.run);
-        }
-        making->promise.set_value(made);
-        on_gui_thread([guard, making, made] {
-            if (guard) guard->settle(making, made);
-        });
-    }).detach();
+    run_in_worker<Made>(
+        this,
+        [guard, making, context, dir, base, line] {
+            Made made;
+            const std::optional<QStringList> from = base ? base : find_python_interpreter(context);
+            if (!from) {
+                made.outcome = Outcome::no_base_interpreter;
+            } else {
+                // Said once a Python 3 is known to be there: without one nothing is made, and nothing said.
+                on_gui_thread([guard, making, line] {
+                    if (guard && guard->m_making == making) guard->say(line);
+                });
+                const EnvironmentOutcome created = create_python_environment(*from, dir, context);
+                made.outcome = created.created ? Outcome::ready : Outcome::failed;
+                made.cause = created.cause;
+                made.fix = created.fix;
+                // The package check answers from the new environment as soon as it is ready.
+                if (created.created)
+                    made.modules = importable_module_names({environment_interpreter(dir, context.os_family)},
+                                                           context.run);
+            }
+            making->promise.set_value(made);
+            return made;
+        },
+        [this, making](Made made) { settle(making, made); });
 }
 
 WorkbenchPython::Ensured WorkbenchPython::wait_for_making() {
