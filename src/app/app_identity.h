@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 inline const QString APP_NAME = QStringLiteral("Brelvik Tessellar");
@@ -7,6 +8,8 @@ inline const QString APP_VERSION = QStringLiteral("3.1.8");
 inline const QString RELEASE_CHANNEL = QStringLiteral("Commercial Release");
 inline const QString APP_TITLE =
     QStringLiteral("%1 v%2 - %3 - Brelvik").arg(APP_NAME, APP_VERSION, RELEASE_CHANNEL);
+// Every web request the workbench makes says who asks.
+inline const QByteArray APP_USER_AGENT = (APP_NAME + QLatin1Char('/') + APP_VERSION).toUtf8();
 
 // The maker's web addresses, kept together so that a change of host is one edit.
 inline const QString MAKER_DOMAIN = QStringLiteral("www.brelvik.com"); // as the about texts show it

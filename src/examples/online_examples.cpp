@@ -206,7 +206,7 @@ QString last_path_component(const QString& url) {
 } // namespace
 
 QByteArray online_examples_user_agent() {
-    return (APP_NAME + QLatin1Char('/') + APP_VERSION).toUtf8();
+    return APP_USER_AGENT;
 }
 
 QList<ExampleLink> collect_python_example_links(const QString& html) {

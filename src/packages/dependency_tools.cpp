@@ -24,8 +24,7 @@ PackageLookup look_up_project(const ProjectLocation& location) {
         return QFileInfo(location.address).isDir() ? PackageLookup::found : PackageLookup::not_found;
     // Only the status counts: no page body is read.
     const HttpResponse response =
-        http_get(location.address, (APP_NAME + QLatin1Char('/') + APP_VERSION).toUtf8(),
-                 PACKAGE_LOOKUP_TIMEOUT_SECONDS, 0);
+        http_get(location.address, APP_USER_AGENT, PACKAGE_LOOKUP_TIMEOUT_SECONDS, 0);
     if (response.ok) return PackageLookup::found;
     return response.status == 404 || response.status == 410 ? PackageLookup::not_found
                                                             : PackageLookup::unreachable;
