@@ -3,10 +3,11 @@
 #include "ai_tools/ai_requests.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
-#include "editor/editor_text.h"
 #include "editor/editor_view.h"
-#include "ui/code_editor.h"
-#include "ui/console_output.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
+#include "ui/console_view.h"
+#include "ui/editor_document.h"
 #include "ui/main_window.h"
 
 #include <QTextCursor>
@@ -17,25 +18,43 @@ const QString message_title = QStringLiteral("AI Clipboard Tools");
 
 } // namespace
 
-AiClipboard::AiClipboard(Workbench& workbench, MainWindow& window, EditorView& editor)
-    : m_workbench(workbench), m_window(window), m_editor(editor) {}
+AiClipboard::AiClipboard(Workbench& workbench, MainWindow& window, ConsoleView& console,
+                         EditorDocument& document, EditorView& editor)
+    : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_editor(editor) {}
 
-void AiClipboard::wire() {
-    MainWindow& w = m_window;
-    w.connect_command(QStringLiteral("copy_selected_code_for_ai"), [this] { copy_selected_code_for_ai(); });
-    w.connect_command(QStringLiteral("copy_current_script_for_ai"), [this] { copy_current_script_for_ai(); });
-    for (const AiPrompt& prompt : AI_PROMPTS)
-        w.connect_command(QStringLiteral("copy_ai_prompt:") + prompt.key,
-                          [this, key = prompt.key] { copy_ai_prompt(key); });
-    w.connect_command(QStringLiteral("insert_ai_clipboard_at_cursor"),
-                      [this] { insert_ai_clipboard_at_cursor(); });
-    w.connect_command(QStringLiteral("replace_selection_with_ai_clipboard"),
-                      [this] { replace_selection_with_ai_clipboard(); });
-    w.connect_command(QStringLiteral("replace_whole_script_with_ai_clipboard"),
-                      [this] { replace_whole_script_with_ai_clipboard(); });
+void AiClipboard::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::copy_selected_code_for_ai)
+        .text(QStringLiteral("Copy Selected Code for AI"))
+        .text_for(cmd::copy_selection_for_ai, QStringLiteral("Copy Selection for AI"))
+        .on_triggered([this] { copy_selected_code_for_ai(); });
+    commands.add(cmd::copy_current_script_for_ai)
+        .text(QStringLiteral("Copy Current Script for AI"))
+        .on_triggered([this] { copy_current_script_for_ai(); });
+    commands.add(cmd::copy_ai_prompt_explain)
+        .text(QStringLiteral("Copy Explain Prompt"))
+        .on_triggered([this] { copy_ai_prompt(QStringLiteral("explain")); });
+    commands.add(cmd::copy_ai_prompt_improve)
+        .text(QStringLiteral("Copy Improve Prompt"))
+        .on_triggered([this] { copy_ai_prompt(QStringLiteral("improve")); });
+    commands.add(cmd::copy_ai_prompt_bugs).text(QStringLiteral("Copy Find Bugs Prompt")).on_triggered([this] {
+        copy_ai_prompt(QStringLiteral("bugs"));
+    });
+    commands.add(cmd::copy_ai_prompt_comments)
+        .text(QStringLiteral("Copy Add Comments Prompt"))
+        .on_triggered([this] { copy_ai_prompt(QStringLiteral("comments")); });
+    commands.add(cmd::insert_ai_clipboard_at_cursor)
+        .text(QStringLiteral("Insert AI Clipboard at Cursor"))
+        .on_triggered([this] { insert_ai_clipboard_at_cursor(); });
+    commands.add(cmd::replace_selection_with_ai_clipboard)
+        .text(QStringLiteral("Replace Selection with AI Clipboard"))
+        .on_triggered([this] { replace_selection_with_ai_clipboard(); });
+    commands.add(cmd::replace_whole_script_with_ai_clipboard)
+        .text(QStringLiteral("Replace Whole Script with AI Clipboard"))
+        .on_triggered([this] { replace_whole_script_with_ai_clipboard(); });
     for (const AiProvider& provider : AI_PROVIDER_URLS)
-        w.connect_command(QStringLiteral("open_ai_provider:") + provider.name,
-                          [this, name = provider.name] { open_ai_provider(name); });
+        commands.add(CommandKey(cmd::open_ai_provider, provider.name))
+            .text(provider.name)
+            .on_triggered([this, name = provider.name] { open_ai_provider(name); });
 }
 
 void AiClipboard::show_message(const QString& text) {
@@ -43,7 +62,7 @@ void AiClipboard::show_message(const QString& text) {
 }
 
 void AiClipboard::report(const QString& line) {
-    console_write(m_window.views().output_area, line + QLatin1Char('\n'));
+    m_console.write(line + QLatin1Char('\n'));
 }
 
 void AiClipboard::copy_selected_code_for_ai() {
@@ -57,7 +76,7 @@ void AiClipboard::copy_selected_code_for_ai() {
 }
 
 void AiClipboard::copy_current_script_for_ai() {
-    const QString code = editor_plain_text(m_window.views().text_area);
+    const QString code = m_document.text();
     if (code.trimmed().isEmpty()) {
         show_message(QStringLiteral("The editor is empty."));
         return;
@@ -71,7 +90,7 @@ void AiClipboard::copy_ai_prompt(const QString& action) {
     if (!prompt) return;
     const QString selected = m_editor.get_selected_editor_text();
     // A selection of white space counts as a selection: it is not replaced by the whole script.
-    const QString code = selected.isEmpty() ? editor_plain_text(m_window.views().text_area) : selected;
+    const QString code = selected.isEmpty() ? m_document.text() : selected;
     if (code.trimmed().isEmpty()) {
         show_message(QStringLiteral("There is no code to send to AI."));
         return;
@@ -92,12 +111,11 @@ std::optional<QString> AiClipboard::cleaned_clipboard() {
 void AiClipboard::insert_ai_clipboard_at_cursor() {
     const std::optional<QString> cleaned = cleaned_clipboard();
     if (!cleaned) return;
-    CodeEditor* editor = m_window.views().text_area;
-    editor->finish_loading();
-    QTextCursor cursor = editor->textCursor();
+    m_document.finish_loading();
+    QTextCursor cursor = m_document.cursor();
     cursor.clearSelection(); // inserted beside a selection, never over it
     cursor.insertText(*cleaned);
-    editor->setTextCursor(cursor);
+    m_document.set_cursor(cursor);
     m_editor.update_line_numbers();
     report(QStringLiteral("AI clipboard text inserted at cursor."));
 }
@@ -105,15 +123,14 @@ void AiClipboard::insert_ai_clipboard_at_cursor() {
 void AiClipboard::replace_selection_with_ai_clipboard() {
     const std::optional<QString> cleaned = cleaned_clipboard();
     if (!cleaned) return;
-    CodeEditor* editor = m_window.views().text_area;
-    editor->finish_loading();
-    QTextCursor cursor = editor->textCursor();
+    m_document.finish_loading();
+    QTextCursor cursor = m_document.cursor();
     if (!cursor.hasSelection()) {
         show_message(QStringLiteral("No code is selected. Select code first, or use Insert at Cursor."));
         return;
     }
     cursor.insertText(*cleaned); // one edit: the selection goes and the answer takes its place
-    editor->setTextCursor(cursor);
+    m_document.set_cursor(cursor);
     m_editor.update_line_numbers();
     report(QStringLiteral("Selected code replaced with AI clipboard text."));
 }
@@ -127,9 +144,9 @@ void AiClipboard::replace_whole_script_with_ai_clipboard() {
                            "from AI?")))
         return;
     m_editor.replace_whole_text(without_trailing_white_space(*cleaned) + QLatin1Char('\n'));
-    QTextCursor start = m_window.views().text_area->textCursor();
+    QTextCursor start = m_document.cursor();
     start.movePosition(QTextCursor::Start);
-    m_window.views().text_area->setTextCursor(start);
+    m_document.set_cursor(start);
     m_editor.update_line_numbers();
     report(QStringLiteral("Whole script replaced with AI clipboard text."));
 }

@@ -4,6 +4,9 @@
 
 #include <optional>
 
+class CommandRegistry;
+class ConsoleView;
+class EditorDocument;
 class EditorView;
 class MainWindow;
 class Workbench;
@@ -12,9 +15,10 @@ class Workbench;
 // pages open in the user's browser.
 class AiClipboard final {
   public:
-    AiClipboard(Workbench& workbench, MainWindow& window, EditorView& editor);
+    AiClipboard(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
+                EditorView& editor);
 
-    void wire();
+    void register_commands(CommandRegistry& commands);
 
     void copy_selected_code_for_ai();
     void copy_current_script_for_ai();
@@ -33,5 +37,7 @@ class AiClipboard final {
 
     Workbench& m_workbench;
     MainWindow& m_window;
+    ConsoleView& m_console;
+    EditorDocument& m_document;
     EditorView& m_editor;
 };

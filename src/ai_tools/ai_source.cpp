@@ -4,11 +4,13 @@
 #include "ai_tools/ai_source_mark.h"
 #include "app/atomic_write.h"
 #include "app/workbench.h"
-#include "editor/editor_text.h"
 #include "editor/editor_view.h"
-#include "ui/code_editor.h"
-#include "ui/console_output.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
+#include "ui/console_view.h"
+#include "ui/editor_document.h"
 #include "ui/main_window.h"
+#include "ui/project_header.h"
 #include "ui/widget_factory.h"
 
 #include <QLabel>
@@ -22,33 +24,39 @@ constexpr const char* remove_source = "Remove AI Source";
 
 } // namespace
 
-AiSource::AiSource(Workbench& workbench, MainWindow& window, EditorView& editor)
-    : m_workbench(workbench), m_window(window), m_editor(editor) {}
+AiSource::AiSource(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
+                   ProjectHeader& header, EditorView& editor)
+    : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_header(header),
+      m_editor(editor) {}
 
-void AiSource::wire() {
+void AiSource::register_commands(CommandRegistry& commands) {
     QStringList sources = AI_SOURCE_NAMES;
     sources << QLatin1String(other_source) << QLatin1String(remove_source);
     for (const QString& source : sources)
-        m_window.connect_command(QStringLiteral("set_project_ai_source:") + source,
-                                 [this, source] { set_project_ai_source(source); });
-    m_window.connect_command(QStringLiteral("show_current_ai_source"), [this] { show_current_ai_source(); });
-    m_window.connect_command(QStringLiteral("show_ai_repair_history"), [this] { show_ai_repair_history(); });
+        commands.add(CommandKey(cmd::set_project_ai_source, source))
+            .text(source)
+            .on_triggered([this, source] { set_project_ai_source(source); });
+    commands.add(cmd::show_current_ai_source)
+        .text(QStringLiteral("Show Current AI Source"))
+        .on_triggered([this] { show_current_ai_source(); });
+    commands.add(cmd::show_ai_repair_history).text(QStringLiteral("AI Repair History")).on_triggered([this] {
+        show_ai_repair_history();
+    });
 }
 
 QString AiSource::get_ai_source_from_code() const {
     // The header follows every open: a large file still arriving is read without waiting for it.
-    return ::get_ai_source_from_code(editor_text_without_waiting(m_window.views().text_area));
+    return ::get_ai_source_from_code(m_document.text_without_waiting());
 }
 
 QString AiSource::update_ai_source_display() {
     const QString source = get_ai_source_from_code();
-    if (QLabel* label = m_window.views().ai_source_label)
-        label->setText(QStringLiteral("AI Source: ") + source);
+    m_header.show_ai_source(source);
     return source;
 }
 
 void AiSource::set_project_ai_source(const QString& source) {
-    const QString code = editor_plain_text(m_window.views().text_area);
+    const QString code = m_document.text();
     QString chosen = source;
     if (source == QLatin1String(other_source)) {
         const std::optional<QString> answer = m_workbench.dialogs.ask_text(
@@ -62,7 +70,7 @@ void AiSource::set_project_ai_source(const QString& source) {
     m_editor.replace_whole_text(updated);
     m_editor.update_line_numbers();
     const QString now = update_ai_source_display();
-    console_write(m_window.views().output_area, QStringLiteral("AI source updated: %1\n").arg(now));
+    m_console.write(QStringLiteral("AI source updated: %1\n").arg(now));
 }
 
 void AiSource::show_current_ai_source() {

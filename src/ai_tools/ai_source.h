@@ -4,17 +4,22 @@
 
 #include <QString>
 
+class CommandRegistry;
+class ConsoleView;
+class EditorDocument;
 class EditorView;
 class MainWindow;
+class ProjectHeader;
 class Workbench;
 
 // The "# AI Source: name" mark of the script, shown in the header and set from the AI menu, and the
 // history of AI-related actions.
 class AiSource final {
   public:
-    AiSource(Workbench& workbench, MainWindow& window, EditorView& editor);
+    AiSource(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
+             ProjectHeader& header, EditorView& editor);
 
-    void wire();
+    void register_commands(CommandRegistry& commands);
 
     // The source the editor's script names; "Not Set" when unmarked.
     QString get_ai_source_from_code() const;
@@ -32,5 +37,8 @@ class AiSource final {
   private:
     Workbench& m_workbench;
     MainWindow& m_window;
+    ConsoleView& m_console;
+    EditorDocument& m_document;
+    ProjectHeader& m_header;
     EditorView& m_editor;
 };

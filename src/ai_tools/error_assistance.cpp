@@ -6,32 +6,35 @@
 #include "ai_tools/ai_source.h"
 #include "ai_tools/ai_source_mark.h"
 #include "app/workbench.h"
-#include "editor/editor_text.h"
 #include "editor/editor_view.h"
 #include "platform/host_system.h"
-#include "ui/code_editor.h"
-#include "ui/console_output.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
+#include "ui/console_view.h"
+#include "ui/editor_document.h"
 #include "ui/main_window.h"
 
-#include <QTextBlock>
+ErrorAssistance::ErrorAssistance(Workbench& workbench, MainWindow& window, ConsoleView& console,
+                                 EditorDocument& document, EditorView& editor, AiSource& source,
+                                 AiClipboard& clipboard)
+    : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_editor(editor),
+      m_source(source), m_clipboard(clipboard) {}
 
-ErrorAssistance::ErrorAssistance(Workbench& workbench, MainWindow& window, EditorView& editor,
-                                 AiSource& source, AiClipboard& clipboard)
-    : m_workbench(workbench), m_window(window), m_editor(editor), m_source(source), m_clipboard(clipboard) {}
-
-void ErrorAssistance::wire() {
-    m_window.connect_command(QStringLiteral("copy_ai_repair_package:full"),
-                             [this] { copy_ai_repair_package(); });
-    m_window.connect_command(QStringLiteral("copy_ai_repair_package:error_only"),
-                             [this] { copy_ai_repair_package(false); });
+void ErrorAssistance::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::copy_ai_repair_package_full)
+        .text(QStringLiteral("Copy Project & Error Report"))
+        .on_triggered([this] { copy_ai_repair_package(); });
+    commands.add(cmd::copy_ai_repair_package_error_only)
+        .text(QStringLiteral("Copy Error Only"))
+        .on_triggered([this] { copy_ai_repair_package(false); });
 }
 
 QString ErrorAssistance::editor_code() const {
-    return editor_plain_text(m_window.views().text_area);
+    return m_document.text();
 }
 
 QString ErrorAssistance::console_text() const {
-    return editor_plain_text(m_window.views().output_area);
+    return m_console.text();
 }
 
 const ErrorContext& ErrorAssistance::store(ErrorContext context) {
@@ -97,34 +100,24 @@ QString ErrorAssistance::build_ai_repair_package(bool include_code, bool selecte
 void ErrorAssistance::copy_ai_repair_package(bool include_code, bool selected_only) {
     m_editor.set_clipboard_text(build_ai_repair_package(include_code, selected_only));
     const QString label = repair_package_label({include_code, selected_only});
-    QPlainTextEdit* console = m_window.views().output_area;
-    console_write(console, label + QStringLiteral(" copied to the clipboard.\n"));
+    m_console.write(label + QStringLiteral(" copied to the clipboard.\n"));
     const QString source = m_source.get_ai_source_from_code();
     if (source != AI_SOURCE_NOT_SET)
-        console_write(console, QStringLiteral("For best continuity, paste it back into %1.\n").arg(source));
+        m_console.write(QStringLiteral("For best continuity, paste it back into %1.\n").arg(source));
     m_source.record_ai_action(QStringLiteral("Copied AI repair package"), label);
 }
 
 void ErrorAssistance::go_to_error_line() {
     const int line = m_workbench.last_error_context ? m_workbench.last_error_context->line : 0;
-    CodeEditor* editor = m_window.views().text_area;
-    editor->finish_loading();
+    m_document.finish_loading();
     if (line <= 0) {
         m_workbench.dialogs.show_information(QStringLiteral("Go to Error Line"),
                                              QStringLiteral("No numbered error line is currently recorded."));
         return;
     }
-    // The line selected with the insertion cursor at its start; a line past the end (the script has
-    // shrunk since) is the last one.
-    QTextDocument* document = editor->document();
-    const QTextBlock block =
-        line <= document->blockCount() ? document->findBlockByNumber(line - 1) : document->lastBlock();
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::EndOfBlock);
-    cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
-    editor->setTextCursor(cursor);
-    editor->ensureCursorVisible();
-    editor->setFocus();
+    // A line past the end (the script has shrunk since) is the last one.
+    m_document.select_line(line);
+    m_document.take_focus();
 }
 
 void ErrorAssistance::show_ai_error_panel(const QString& title) {

@@ -12,6 +12,9 @@
 
 class AiClipboard;
 class AiSource;
+class CommandRegistry;
+class ConsoleView;
+class EditorDocument;
 class EditorView;
 class MainWindow;
 class Workbench;
@@ -27,10 +30,10 @@ struct ErrorPlace {
 // panel that offers it.
 class ErrorAssistance final {
   public:
-    ErrorAssistance(Workbench& workbench, MainWindow& window, EditorView& editor, AiSource& source,
-                    AiClipboard& clipboard);
+    ErrorAssistance(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
+                    EditorView& editor, AiSource& source, AiClipboard& clipboard);
 
-    void wire();
+    void register_commands(CommandRegistry& commands);
 
     // Code and console default to the editor's and the console's whole text now.
     const ErrorContext& set_last_error_context(const QString& kind, const PythonSyntaxError& error,
@@ -63,6 +66,8 @@ class ErrorAssistance final {
 
     Workbench& m_workbench;
     MainWindow& m_window;
+    ConsoleView& m_console;
+    EditorDocument& m_document;
     EditorView& m_editor;
     AiSource& m_source;
     AiClipboard& m_clipboard;

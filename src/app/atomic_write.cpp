@@ -2,6 +2,7 @@
 
 #include "platform/failure.h"
 #include "platform/file_replace.h"
+#include "platform/native_path.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,14 +20,10 @@
 
 namespace {
 
-QString native(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
 void write_all(QFileDevice& file, const QByteArray& bytes) {
     errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush())
-        throw os_failure(QStringLiteral("write the file"), native(file.fileName()), errno);
+        throw os_failure(QStringLiteral("write the file"), native_path(file.fileName()), errno);
 }
 
 // The data is on disk before the rename makes it visible. Some file systems cannot sync; the rename
@@ -61,7 +58,7 @@ void make_folder(const QString& folder) {
     if (QFileInfo(folder).isDir()) return;
     errno = 0;
     if (!QDir().mkpath(folder))
-        throw os_failure(QStringLiteral("create the folder"), native(folder), errno ? errno : EEXIST);
+        throw os_failure(QStringLiteral("create the folder"), native_path(folder), errno ? errno : EEXIST);
 }
 
 } // namespace
@@ -72,11 +69,11 @@ void atomic_write_json(const AppPaths& paths, const QString& path, const Json& d
     QFile file(temporary);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw os_failure(QStringLiteral("write the file"), native(temporary), errno);
+        throw os_failure(QStringLiteral("write the file"), native_path(temporary), errno);
     write_all(file, json_file_text(data, os));
     file.close();
     if (file.error() != QFileDevice::NoError)
-        throw os_failure(QStringLiteral("write the file"), native(temporary));
+        throw os_failure(QStringLiteral("write the file"), native_path(temporary));
     replace_file(temporary, path);
 }
 
@@ -92,7 +89,7 @@ void atomic_write_bytes(const QString& path, const QByteArray& bytes) {
     temporary.setAutoRemove(false);
     errno = 0;
     if (!temporary.open())
-        throw os_failure(QStringLiteral("create a temporary file in"), native(folder), errno);
+        throw os_failure(QStringLiteral("create a temporary file in"), native_path(folder), errno);
 
     const QString temporary_name = temporary.fileName();
     try {
@@ -101,7 +98,7 @@ void atomic_write_bytes(const QString& path, const QByteArray& bytes) {
         set_saved_permissions(temporary, path);
         temporary.close();
         if (temporary.error() != QFileDevice::NoError)
-            throw os_failure(QStringLiteral("write the file"), native(temporary_name));
+            throw os_failure(QStringLiteral("write the file"), native_path(temporary_name));
         replace_file(temporary_name, path);
     } catch (...) {
         temporary.close();

@@ -5,6 +5,7 @@
 #include "app/event_log.h"
 #include "app/json_file_form.h"
 #include "app/run_mode.h"
+#include "app/settings.h"
 #include "platform/desktop_shell.h"
 #include "platform/dialogs.h"
 #include "platform/host_system.h"
@@ -33,7 +34,7 @@ class Workbench final {
     PythonRuntime& python;
 
     // Stored records, loaded at start-up and saved whole.
-    Json ui_settings;
+    Settings settings;
     Json build_history;
 
     // Project and operation state.
@@ -57,6 +58,6 @@ class Workbench final {
     int editor_font_size = 12;
 
     void load_stored_records();
-    void save_ui_settings() const;   // throws OperationFailure
+    void save_settings() const;      // throws OperationFailure
     void save_build_history() const; // throws OperationFailure
 };

@@ -6,12 +6,13 @@
 #include <functional>
 #include <optional>
 
-class MainWindow;
-class QMenu;
+class CommandRegistry;
+class ConsoleView;
+class EditorDocument;
+class EditorPaneView;
 class QTimer;
 class QWidget;
 class Workbench;
-struct MainWindowViews;
 
 // The editor's view and its edit commands: statistics bar, watermark, font size, undo and redo,
 // clear, select all, copy, paste, the console's clear and copy, the clean-up commands and the
@@ -19,8 +20,10 @@ struct MainWindowViews;
 class EditorView final : public QObject {
     Q_OBJECT
   public:
-    EditorView(Workbench& workbench, MainWindow& window);
+    EditorView(Workbench& workbench, EditorDocument& document, EditorPaneView& pane, ConsoleView& console);
 
+    void register_commands(CommandRegistry& commands);
+    // Joins the editor's widgets; its right-click menu places the AI commands.
     void wire();
 
     // The editor's text as checks and runs see it: trailing white space removed, one newline added,
@@ -54,23 +57,22 @@ class EditorView final : public QObject {
     void schedule_editor_statistics();
     void update_editor_watermark();
     void hide_editor_watermark();
+    bool editor_watermark_shown() const;
     void update_line_numbers();
 
-    // Hooks filled by the parts that own them.
-    std::function<void()> set_project_dirty;
-    std::function<void()> reset_operation_timer; // Clear Output starts the timer afresh
+    // Filled by the shell with the build estimate of the operations, a floor above this one.
     std::function<std::optional<double>()> estimate_build_seconds;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+  Q_SIGNALS:
+    // Clear All emptied the script: the project has changed.
+    void editor_cleared();
+    // Clear Output emptied the console: the timer starts afresh.
+    void output_cleared();
 
   private:
-    void place_watermark();
-    void attach_context_menu(QWidget* widget, QMenu* menu);
-    QMenu* make_context_menu(QWidget* widget);
-
     Workbench& m_workbench;
-    MainWindow& m_window;
-    MainWindowViews& m_views;
+    EditorDocument& m_document;
+    EditorPaneView& m_pane;
+    ConsoleView& m_console;
     QTimer* m_statistics_timer;
 };

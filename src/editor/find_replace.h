@@ -3,16 +3,21 @@
 #include <QObject>
 #include <QString>
 
+class EditorDocument;
+class EditorPaneView;
+class FindBar;
+class CommandRegistry;
 class MainWindow;
 class Workbench;
-struct MainWindowViews;
 
 // The find and replace row: literal, case-insensitive matches, all highlighted, one current.
 class FindReplace final : public QObject {
     Q_OBJECT
   public:
-    FindReplace(Workbench& workbench, MainWindow& window);
+    FindReplace(Workbench& workbench, MainWindow& window, FindBar& bar, EditorDocument& document,
+                EditorPaneView& pane);
 
+    void register_commands(CommandRegistry& commands);
     void wire();
 
     void focus_find_box();
@@ -25,15 +30,15 @@ class FindReplace final : public QObject {
     void update_find_status(int total);
     void flash_find_box(const QString& colour = QStringLiteral("#ffdddd"));
 
-    int find_index() const { return m_find_index; }
-
   private:
     bool query_missing(); // shows the row and returns true when the find box is empty
     void refresh_line_numbers();
 
     Workbench& m_workbench;
     MainWindow& m_window;
-    MainWindowViews& m_views;
+    FindBar& m_bar;
+    EditorDocument& m_document;
+    EditorPaneView& m_pane;
     int m_find_index = -1;
 };
 

@@ -1,28 +1,28 @@
 #include "editor/project_files.h"
 
-#include "editor/editor_text.h"
-
 #include "app/app_identity.h"
 #include "app/atomic_write.h"
-#include "app/ui_settings.h"
+#include "app/settings.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
 #include "editor/recent_projects.h"
 #include "editor/unsaved_changes.h"
 #include "platform/failure.h"
-#include "ui/code_editor.h"
-#include "ui/console_output.h"
+#include "platform/native_path.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
+#include "ui/console_view.h"
+#include "ui/editor_document.h"
 #include "ui/main_window.h"
+#include "ui/project_header.h"
+#include "ui/status_line.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QStringDecoder>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <cerrno>
@@ -37,10 +37,6 @@ const QList<FileTypeFilter>& script_filters() {
                                                {QStringLiteral("Text Files"), QStringLiteral("*.txt")},
                                                {QStringLiteral("All Files"), QStringLiteral("*.*")}};
     return filters;
-}
-
-QString native(const QString& path) {
-    return QDir::toNativeSeparators(path);
 }
 
 QString absolute_folder_of(const QString& path) {
@@ -137,10 +133,10 @@ QString read_project_text(const QString& path) {
 void make_folder(const QString& folder) {
     const QFileInfo info(folder);
     if (info.isDir()) return;
-    if (info.exists()) throw os_failure(QStringLiteral("create the folder"), native(folder), EEXIST);
+    if (info.exists()) throw os_failure(QStringLiteral("create the folder"), native_path(folder), EEXIST);
     errno = 0;
     if (!QDir().mkpath(folder))
-        throw os_failure(QStringLiteral("create the folder"), native(folder), errno ? errno : EACCES);
+        throw os_failure(QStringLiteral("create the folder"), native_path(folder), errno ? errno : EACCES);
 }
 
 // shutil.copy2's promise: the copy replaces any older one and keeps the source's timestamps.
@@ -148,11 +144,11 @@ void copy_with_times(const QString& source, const QString& target) {
     const QFileInfo existing(target);
     errno = 0;
     if ((existing.exists() || existing.isSymLink()) && !QFile::remove(target))
-        throw os_failure(QStringLiteral("replace the file"), native(target), errno ? errno : EACCES);
+        throw os_failure(QStringLiteral("replace the file"), native_path(target), errno ? errno : EACCES);
     QFile input(source);
     if (!input.copy(target))
         throw OperationFailure(QStringLiteral("OSError"),
-                               QStringLiteral("%1: '%2'").arg(input.errorString(), native(target)));
+                               QStringLiteral("%1: '%2'").arg(input.errorString(), native_path(target)));
     const QFileInfo original(source);
     QFile copy(target);
     if (copy.open(QIODevice::ReadWrite)) {
@@ -183,29 +179,44 @@ void add_heading(QMenu* menu, const QString& text) {
 
 } // namespace
 
-ProjectFiles::ProjectFiles(Workbench& workbench, MainWindow& window)
-    : m_workbench(workbench), m_window(window) {}
+ProjectFiles::ProjectFiles(Workbench& workbench, MainWindow& window, ConsoleView& console,
+                           StatusLine& status_line, EditorDocument& document, ProjectHeader& header)
+    : m_workbench(workbench), m_window(window), m_console(console), m_status_line(status_line),
+      m_document(document), m_header(header) {}
 
-void ProjectFiles::wire(MainWindow& window) {
-    window.connect_command(QStringLiteral("new_file"), [this] { new_file(); });
-    window.connect_command(QStringLiteral("open_file"), [this] { open_file(); });
-    window.connect_command(QStringLiteral("save_file"), [this] { save_file(); });
-    window.connect_command(QStringLiteral("save_file_as"), [this] { save_file_as(); });
-    window.connect_command(QStringLiteral("rename_project"), [this] { rename_project(); });
-    window.connect_command(QStringLiteral("open_project_folder"), [this] { open_project_folder(); });
-    window.connect_command(QStringLiteral("open_file_location"), [this] { open_file_location(); });
-    if (CodeEditor* editor = window.views().text_area) {
-        // The flag only carries notices of edits; setting up the view may have raised it already, and a
-        // raised flag would swallow the first real edit.
-        editor->document()->setModified(false);
-        connect(editor->document(), &QTextDocument::modificationChanged, this, [this] { editor_modified(); });
-        connect(editor, &CodeEditor::loading_progress, this, &ProjectFiles::show_loading_progress);
-        connect(editor, &CodeEditor::loading_finished, this, &ProjectFiles::end_loading_status);
-    }
+void ProjectFiles::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::new_file)
+        .text(QStringLiteral("New"))
+        .shortcuts(QStringLiteral("Ctrl+N"))
+        .on_triggered([this] { new_file(); });
+    commands.add(cmd::open_file)
+        .text(QStringLiteral("Open"))
+        .shortcuts(QStringLiteral("Ctrl+O"))
+        .on_triggered([this] { open_file(); });
+    commands.add(cmd::save_file)
+        .text(QStringLiteral("Save"))
+        .shortcuts(QStringLiteral("Ctrl+S"))
+        .on_triggered([this] { save_file(); });
+    commands.add(cmd::save_file_as)
+        .text(QStringLiteral("Save As"))
+        .shortcuts(QStringLiteral("Ctrl+Shift+S"))
+        .on_triggered([this] { save_file_as(); });
+    commands.add(cmd::rename_project).text(QStringLiteral("Rename Project")).on_triggered([this] {
+        rename_project();
+    });
+    commands.add(cmd::open_project_folder).text(QStringLiteral("Open Project Folder")).on_triggered([this] {
+        open_project_folder();
+    });
+    commands.add(cmd::open_file_location).on_triggered([this] { open_file_location(); });
 }
 
-void ProjectFiles::call(const std::function<void()>& hook) {
-    if (hook) hook();
+void ProjectFiles::wire() {
+    // The flag only carries notices of edits; setting up the view may have raised it already, and a
+    // raised flag would swallow the first real edit.
+    m_document.set_modified(false);
+    connect(&m_document, &EditorDocument::modification_changed, this, [this] { editor_modified(); });
+    connect(&m_document, &EditorDocument::loading_progress, this, &ProjectFiles::show_loading_progress);
+    connect(&m_document, &EditorDocument::loading_finished, this, &ProjectFiles::end_loading_status);
 }
 
 QString ProjectFiles::display_name() const {
@@ -215,7 +226,7 @@ QString ProjectFiles::display_name() const {
 
 QString ProjectFiles::display_location() const {
     return m_workbench.current_file.isEmpty() ? QStringLiteral("Not yet saved")
-                                              : native(absolute_folder_of(m_workbench.current_file));
+                                              : native_path(absolute_folder_of(m_workbench.current_file));
 }
 
 QString ProjectFiles::current_project_folder() const {
@@ -229,84 +240,76 @@ void ProjectFiles::set_project_dirty(bool value) {
 }
 
 void ProjectFiles::editor_modified() {
-    if (m_replacing_text || m_window.views().text_area->loading()) return;
+    if (m_replacing_text || m_document.loading()) return;
     try {
-        QPlainTextEdit* editor = m_window.views().text_area;
-        if (!editor || !editor->document()->isModified()) return;
+        if (!m_document.modified()) return;
         set_project_dirty(true);
-        call(reset_workflow_progress);
+        Q_EMIT progress_outdated();
         // Cleared at once, so that the next edit raises a new notice.
-        editor->document()->setModified(false);
+        m_document.set_modified(false);
     } catch (const std::exception&) {
     }
 }
 
 void ProjectFiles::update_header() {
     const QString mark = m_workbench.project_dirty ? QStringLiteral("* ") : QString();
-    if (QLabel* label = m_window.views().project_label)
-        label->setText(
-            mark +
-            QStringLiteral("Project: %1    |    Location: %2").arg(display_name(), display_location()));
-    m_window.setWindowTitle(mark + APP_TITLE + QStringLiteral(" - ") + display_name());
-    call(refresh_ai_source_display);
+    m_header.show_project(
+        mark + QStringLiteral("Project: %1    |    Location: %2").arg(display_name(), display_location()));
+    m_header.show_window_title(mark + APP_TITLE + QStringLiteral(" - ") + display_name());
     Q_EMIT project_state_changed(m_workbench.current_file, m_workbench.project_dirty);
 }
 
 bool ProjectFiles::confirm_discard_or_save(const QString& action_text) {
     // Keys typed while a file arrives are changes like any other: they go in before the question.
-    CodeEditor* editor = m_window.views().text_area;
-    if (editor && editor->keys_typed_while_loading()) editor->finish_loading();
+    if (m_document.keys_typed_while_loading()) m_document.finish_loading();
     return ::confirm_discard_or_save(m_workbench, action_text, [this] { return save_file(); });
 }
 
 QString ProjectFiles::editor_text() const {
-    return editor_plain_text(m_window.views().text_area);
+    return m_document.text();
 }
 
 void ProjectFiles::replace_editor_text(const QString& text) {
-    CodeEditor* editor = m_window.views().text_area;
     m_replacing_text = true;
     // A fresh document: Undo after New or Open must not bring back the previous project.
-    editor->load_text(text);
+    m_document.load(text);
     m_replacing_text = false;
 }
 
 void ProjectFiles::show_loading_progress(int percent) {
-    QLabel* status = m_window.views().status_bar;
-    if (!status || m_loading_name.isEmpty()) return;
-    if (m_loading_status.isEmpty()) m_status_before_loading = status->text();
+    if (m_loading_name.isEmpty()) return;
+    if (m_loading_status.isEmpty()) m_status_before_loading = m_status_line.text();
     m_loading_status = QStringLiteral("Loading %1\u2026 %2%").arg(m_loading_name).arg(percent);
-    status->setText(m_loading_status);
+    m_status_line.show(m_loading_status);
 }
 
 void ProjectFiles::end_loading_status() {
-    QLabel* status = m_window.views().status_bar;
     // Whatever has been written there since (an operation's label) stays.
-    if (status && !m_loading_status.isEmpty() && status->text() == m_loading_status)
-        status->setText(m_status_before_loading);
+    if (!m_loading_status.isEmpty() && m_status_line.text() == m_loading_status)
+        m_status_line.show(m_status_before_loading);
     m_loading_name.clear();
     m_loading_status.clear();
 }
 
 void ProjectFiles::mark_saved() {
     m_workbench.project_dirty = false;
-    m_window.views().text_area->document()->setModified(false);
+    m_document.set_modified(false);
     update_header();
 }
 
 void ProjectFiles::new_file() {
     if (!confirm_discard_or_save(QStringLiteral("start a new project"))) return;
-    call(reset_operation_timer);
+    Q_EMIT text_about_to_be_replaced();
     m_workbench.current_file.clear();
     replace_editor_text(QString());
     // Loading a text raises no change notice, so the steps passed for the old one are cleared here.
-    call(reset_workflow_progress);
-    QPlainTextEdit* console = m_window.views().output_area;
-    console_clear(console);
-    console_write(console, QStringLiteral("New file started.\n"));
+    Q_EMIT progress_outdated();
+    m_console.clear();
+    m_console.write(QStringLiteral("New file started.\n"));
     mark_saved();
-    QTimer::singleShot(BUILD_BUTTON_REFRESH_DELAY_MS, this, [this] { call(refresh_build_button_states); });
-    call(after_text_replaced);
+    QTimer::singleShot(BUILD_BUTTON_REFRESH_DELAY_MS, this,
+                       [this] { Q_EMIT build_state_may_have_changed(); });
+    Q_EMIT text_replaced();
 }
 
 void ProjectFiles::open_file() {
@@ -317,7 +320,7 @@ void ProjectFiles::open_file() {
 
 bool ProjectFiles::open_path(const QString& path) {
     if (!confirm_discard_or_save(QStringLiteral("open another project"))) return false;
-    call(reset_operation_timer);
+    Q_EMIT text_about_to_be_replaced();
     QString text;
     try {
         text = read_project_text(path);
@@ -330,25 +333,24 @@ bool ProjectFiles::open_path(const QString& path) {
     replace_editor_text(text);
     m_workbench.current_file = path;
     m_workbench.project_dirty = false;
-    call(reset_workflow_progress);
+    Q_EMIT progress_outdated();
     add_to_recent(path);
-    console_write(m_window.views().output_area, QStringLiteral("Opened: %1\n").arg(path));
+    m_console.write(QStringLiteral("Opened: %1\n").arg(path));
     update_header();
-    call(after_text_replaced);
-    if (setting_bool(m_workbench.ui_settings, "auto_syntax_check_on_load")) call(check_syntax_only);
+    Q_EMIT text_replaced();
+    if (m_workbench.settings.auto_syntax_check_on_load) check_syntax_only();
     return true;
 }
 
 void ProjectFiles::restore_unsaved_work(const QString& project, const QString& text,
                                         const QString& copied_at) {
-    call(reset_operation_timer);
+    Q_EMIT text_about_to_be_replaced();
     replace_editor_text(text);
     m_workbench.current_file = project;
-    call(reset_workflow_progress);
+    Q_EMIT progress_outdated();
     set_project_dirty(true);
-    console_write(m_window.views().output_area,
-                  QStringLiteral("Restored unsaved work from the copy taken %1.\n").arg(copied_at));
-    call(after_text_replaced);
+    m_console.write(QStringLiteral("Restored unsaved work from the copy taken %1.\n").arg(copied_at));
+    Q_EMIT text_replaced();
 }
 
 void ProjectFiles::write_project_file(const QString& path) {
@@ -379,7 +381,7 @@ bool ProjectFiles::save_to(const QString& path, const QString& console_line) {
         return false;
     }
     m_workbench.current_file = path; // only once the file is written
-    console_write(m_window.views().output_area, console_line.arg(path));
+    m_console.write(console_line.arg(path));
     add_to_recent(path);
     backup_project(path);
     mark_saved();
@@ -388,7 +390,6 @@ bool ProjectFiles::save_to(const QString& path, const QString& console_line) {
 }
 
 void ProjectFiles::backup_project(const QString& path) {
-    QPlainTextEdit* console = m_window.views().output_area;
     try {
         const auto [stem, extension] = split_extension(QFileInfo(path).fileName());
         const QDir folder(QDir(m_workbench.paths.projects_dir).filePath(stem));
@@ -397,9 +398,9 @@ void ProjectFiles::backup_project(const QString& path) {
         const QString stamped = folder.filePath(stem + QLatin1Char('_') + stamp + extension);
         copy_with_times(path, stamped);
         copy_with_times(path, folder.filePath(stem + QStringLiteral("_latest") + extension));
-        console_write(console, QStringLiteral("Backup copy saved: %1\n").arg(native(stamped)));
+        m_console.write(QStringLiteral("Backup copy saved: %1\n").arg(native_path(stamped)));
     } catch (const std::exception& failure) {
-        console_write(console, QStringLiteral("[Backup failed] %1\n").arg(describe_failure(failure).message));
+        m_console.write(QStringLiteral("[Backup failed] %1\n").arg(describe_failure(failure).message));
     }
 }
 
@@ -451,8 +452,7 @@ void ProjectFiles::rename_project() {
         update_recent_menu();
     }
     update_header();
-    console_write(m_window.views().output_area,
-                  QStringLiteral("Project renamed:\n%1\n-> %2\n").arg(old_path, new_path));
+    m_console.write(QStringLiteral("Project renamed:\n%1\n-> %2\n").arg(old_path, new_path));
     Q_EMIT project_written(new_path);
 }
 
@@ -490,7 +490,7 @@ void ProjectFiles::clear_recent_files() {
     m_workbench.recent_files.clear();
     save_recent_files();
     update_recent_menu();
-    console_write(m_window.views().output_area, QStringLiteral("Recent projects list cleared.\n"));
+    m_console.write(QStringLiteral("Recent projects list cleared.\n"));
 }
 
 void ProjectFiles::fill_recent_entries(QMenu* menu) {
@@ -537,8 +537,7 @@ void ProjectFiles::open_project_folder() {
                                        QStringLiteral("Could not open project folder:\n\n") + problem);
         return;
     }
-    console_write(m_window.views().output_area,
-                  QStringLiteral("Opened project folder: %1\n").arg(native(folder)));
+    m_console.write(QStringLiteral("Opened project folder: %1\n").arg(native_path(folder)));
 }
 
 void ProjectFiles::open_file_location() {
@@ -559,7 +558,7 @@ void ProjectFiles::open_file_location() {
         m_workbench.dialogs.show_error(title, QStringLiteral("Could not open folder:\n") + problem);
         return;
     }
-    console_write(m_window.views().output_area, QStringLiteral("Opened file location: %1\n").arg(folder));
+    m_console.write(QStringLiteral("Opened file location: %1\n").arg(folder));
 }
 
 void ProjectFiles::open_folder_path(const QString& path) {

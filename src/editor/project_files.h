@@ -5,8 +5,13 @@
 
 #include <functional>
 
+class CommandRegistry;
+class ConsoleView;
+class EditorDocument;
 class MainWindow;
+class ProjectHeader;
 class QMenu;
+class StatusLine;
 class Workbench;
 
 // The project file behind the editor: New, Open, Save, Save As and Rename, the unsaved-changes flag,
@@ -15,18 +20,15 @@ class Workbench;
 class ProjectFiles final : public QObject {
     Q_OBJECT
   public:
-    ProjectFiles(Workbench& workbench, MainWindow& window);
+    ProjectFiles(Workbench& workbench, MainWindow& window, ConsoleView& console, StatusLine& status_line,
+                 EditorDocument& document, ProjectHeader& header);
 
     // Joins the file commands to the window's controls and the editor's modified flag to editor_modified.
-    void wire(MainWindow& window);
+    void register_commands(CommandRegistry& commands);
+    void wire();
 
-    // Filled by the owner; each is called only when set.
-    std::function<void()> reset_operation_timer; // before a new or opened project replaces the text
-    std::function<void()> reset_workflow_progress;
-    std::function<void()> refresh_build_button_states;
-    std::function<void()> refresh_ai_source_display;
+    // Filled by the shell with the syntax check, which lives on a floor above this one.
     std::function<void()> check_syntax_only;
-    std::function<void()> after_text_replaced; // line numbers and statistics
 
     QString display_name() const;           // the file's name, or "New Unsaved Script"
     QString display_location() const;       // its folder in native separators, or "Not yet saved"
@@ -63,6 +65,13 @@ class ProjectFiles final : public QObject {
     void open_folder_path(const QString& path);
 
   Q_SIGNALS:
+    // A new, opened or restored project is about to take the editor, and has taken it.
+    void text_about_to_be_replaced();
+    void text_replaced();
+    // The steps passed so far speak of a text that is no longer in the editor.
+    void progress_outdated();
+    // A new project may have made a build possible or impossible.
+    void build_state_may_have_changed();
     // After any change of the project file or of whether it holds unsaved changes.
     void project_state_changed(const QString& project, bool unsaved);
     // After the project file was written by Save, Save As or Rename.
@@ -77,10 +86,13 @@ class ProjectFiles final : public QObject {
     void write_project_file(const QString& path);
     bool save_to(const QString& path, const QString& console_line);
     void fill_recent_entries(QMenu* menu);
-    static void call(const std::function<void()>& hook);
 
     Workbench& m_workbench;
     MainWindow& m_window;
+    ConsoleView& m_console;
+    StatusLine& m_status_line;
+    EditorDocument& m_document;
+    ProjectHeader& m_header;
     bool m_replacing_text = false;
     // The file arriving in the editor, and the status line's text before and while it arrives.
     QString m_loading_name;

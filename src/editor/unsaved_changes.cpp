@@ -1,12 +1,11 @@
 #include "editor/unsaved_changes.h"
 
-#include "app/ui_settings.h"
+#include "app/settings.h"
 #include "app/workbench.h"
 
 bool confirm_discard_or_save(Workbench& workbench, const QString& action_text,
                              const std::function<bool()>& save_file) {
-    if (!workbench.project_dirty || !setting_bool(workbench.ui_settings, "confirm_unsaved_changes"))
-        return true;
+    if (!workbench.project_dirty || !workbench.settings.confirm_unsaved_changes) return true;
     const YesNoCancel answer = workbench.dialogs.ask_yes_no_cancel(
         QStringLiteral("Unsaved changes"),
         QStringLiteral("The current project has unsaved changes.\n\nSave them before you %1?")

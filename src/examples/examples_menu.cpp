@@ -2,14 +2,14 @@
 
 #include "app/atomic_write.h"
 #include "app/workbench.h"
-#include "editor/editor_text.h"
 #include "editor/project_files.h"
 #include "examples/example_catalogue.h"
 #include "operations/syntax_check.h"
 #include "operations/syntax_diagnosis.h"
 #include "packages/dependency_tools.h"
 #include "platform/failure.h"
-#include "ui/console_output.h"
+#include "ui/console_view.h"
+#include "ui/editor_document.h"
 #include "ui/main_window.h"
 
 #include <QDir>
@@ -31,10 +31,11 @@ QString error_message(const std::exception& failure) {
 
 } // namespace
 
-ExamplesMenu::ExamplesMenu(Workbench& workbench, MainWindow& window, ProjectFiles& files, SyntaxCheck& syntax,
+ExamplesMenu::ExamplesMenu(Workbench& workbench, MainWindow& window, ConsoleView& console,
+                           EditorDocument& document, ProjectFiles& files, SyntaxCheck& syntax,
                            DependencyTools& dependencies)
-    : m_workbench(workbench), m_window(window), m_files(files), m_syntax(syntax),
-      m_dependencies(dependencies) {}
+    : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_files(files),
+      m_syntax(syntax), m_dependencies(dependencies) {}
 
 void ExamplesMenu::wire() {
     if (QMenu* menu = m_window.menuBar()->findChild<QMenu*>(QStringLiteral("examples_menu")))
@@ -69,7 +70,7 @@ void ExamplesMenu::load_example_project(const QString& example_name) {
         dialogs.show_error(QStringLiteral("Examples"), QStringLiteral("Example not found:\n") + example_name);
         return;
     }
-    if (!editor_plain_text(m_window.views().text_area).trimmed().isEmpty() &&
+    if (!m_document.text().trimmed().isEmpty() &&
         !dialogs.ask_yes_no(QStringLiteral("Load Example"),
                             QStringLiteral("Replace the current editor contents with this example?\n\n"
                                            "Save your current script first if needed.")))
@@ -96,10 +97,9 @@ void ExamplesMenu::load_example_project(const QString& example_name) {
                 .arg(example_name, path);
         // The package report rewrites the console; the example's lines stay above it.
         m_dependencies.analyze_dependencies();
-        QPlainTextEdit* console = m_window.views().output_area;
-        const QString report = editor_plain_text(console);
-        console_clear(console);
-        console_write(console, loaded + report);
+        const QString report = m_console.text();
+        m_console.clear();
+        m_console.write(loaded + report);
     } catch (const std::exception& failure) {
         m_workbench.log.log_exception(QStringLiteral("Load built-in example failed"), failure);
         dialogs.show_error(QStringLiteral("Examples"),
@@ -131,12 +131,11 @@ void ExamplesMenu::repair_current_example() {
         // The question above stands for the unsaved-changes one: the damaged text is never saved back.
         m_files.set_project_dirty(false);
         if (!m_files.open_path(path)) return;
-        QPlainTextEdit* console = m_window.views().output_area;
-        console_clear(console);
-        console_write(console, QStringLiteral("Example repaired successfully.\nRestored: %1\nFile: %2\n"
-                                              "Syntax verification passed. The example is ready to run or "
-                                              "build.\n")
-                                   .arg(name, path));
+        m_console.clear();
+        m_console.write(QStringLiteral("Example repaired successfully.\nRestored: %1\nFile: %2\n"
+                                       "Syntax verification passed. The example is ready to run or "
+                                       "build.\n")
+                            .arg(name, path));
     } catch (const std::exception& failure) {
         m_workbench.log.log_exception(QStringLiteral("Repair current example failed"), failure);
         dialogs.show_error(QStringLiteral("Repair Example"),
@@ -166,9 +165,8 @@ void ExamplesMenu::write_examples_to_folder() {
                     ? QStringLiteral("\nAll built-in examples passed Python syntax verification.\n")
                     : QStringLiteral("\nRejected examples were not written:\n") +
                           rejected.join(QLatin1Char('\n')) + QLatin1Char('\n');
-        QPlainTextEdit* console = m_window.views().output_area;
-        console_clear(console);
-        console_write(console, text);
+        m_console.clear();
+        m_console.write(text);
         refresh_examples_menu();
         if (m_workbench.dialogs.ask_yes_no(
                 QStringLiteral("Examples"),

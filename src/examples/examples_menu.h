@@ -5,6 +5,8 @@
 #include <functional>
 
 class DependencyTools;
+class ConsoleView;
+class EditorDocument;
 class MainWindow;
 class ProjectFiles;
 class SyntaxCheck;
@@ -14,8 +16,8 @@ class Workbench;
 // with every example file found on disk and the examples used last.
 class ExamplesMenu final {
   public:
-    ExamplesMenu(Workbench& workbench, MainWindow& window, ProjectFiles& files, SyntaxCheck& syntax,
-                 DependencyTools& dependencies);
+    ExamplesMenu(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
+                 ProjectFiles& files, SyntaxCheck& syntax, DependencyTools& dependencies);
 
     // Fills the menu each time it is about to open, and once now.
     void wire();
@@ -39,6 +41,8 @@ class ExamplesMenu final {
 
     Workbench& m_workbench;
     MainWindow& m_window;
+    ConsoleView& m_console;
+    EditorDocument& m_document;
     ProjectFiles& m_files;
     SyntaxCheck& m_syntax;
     DependencyTools& m_dependencies;

@@ -2,7 +2,8 @@
 
 #include "app/app_identity.h"
 #include "app/atomic_write.h"
-#include "app/ui_settings.h"
+#include "app/operation_words.h"
+#include "app/settings.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
 #include "editor/project_files.h"
@@ -10,8 +11,10 @@
 #include "examples/online_examples_chooser.h"
 #include "operations/syntax_check.h"
 #include "operations/syntax_diagnosis.h"
+#include "platform/cancel_flag.h"
 #include "platform/failure.h"
 #include "platform/http_fetch.h"
+#include "platform/operation.h"
 #include "ui/busy_indicator.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
@@ -19,6 +22,8 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -28,12 +33,15 @@ struct Fetched {
     HttpResponse response;
     QList<ExampleLink> links;
     QString parse_error; // set when the page could not be read
+    bool cancelled = false;
 };
 
+// A download cancelled on the busy indicator: the wait ends, and what arrives later is dropped.
 Fetched fetch(QWidget* owner, const QString& url, int timeout_seconds, qint64 max_bytes, bool collect_links) {
     Fetched interrupted;
     interrupted.response.error = QStringLiteral("The download was interrupted.");
-    return run_behind_busy_indicator<Fetched>(
+    const auto cancel = std::make_shared<CancelFlag>();
+    Fetched fetched = run_behind_busy_indicator<Fetched>(
         owner, QStringLiteral("Get More Examples"), QStringLiteral("Downloading:\n") + url,
         [url, timeout_seconds, max_bytes, collect_links](const BusyOutput&) {
             Fetched fetched;
@@ -47,7 +55,9 @@ Fetched fetch(QWidget* owner, const QString& url, int timeout_seconds, qint64 ma
             }
             return fetched;
         },
-        interrupted);
+        interrupted, cancel);
+    fetched.cancelled = cancel->cancelled();
+    return fetched;
 }
 
 } // namespace
@@ -57,7 +67,7 @@ GetMoreExamples::GetMoreExamples(Workbench& workbench, MainWindow& window, Proje
     : m_workbench(workbench), m_window(window), m_files(files), m_syntax(syntax) {}
 
 QString GetMoreExamples::examples_url() const {
-    const QString url = setting_text(m_workbench.ui_settings, "examples_url").trimmed();
+    const QString url = m_workbench.settings.examples_url.trimmed();
     return url.isEmpty() ? ONLINE_EXAMPLES_URL : url;
 }
 
@@ -74,6 +84,14 @@ void GetMoreExamples::open_online_examples_page() {
                   QStringLiteral("Opened online examples page:\n%1\n").arg(url));
 }
 
+void GetMoreExamples::tell_cancelled() {
+    OperationResult cancelled;
+    cancelled.outcome = OperationOutcome::cancelled;
+    const OutcomeWords words = outcome_words(OperationKind::download, cancelled, m_workbench.host.os_family);
+    m_workbench.log.log_event(words.log_title, words.log_text);
+    console_write(m_window.views().output_area, words.console);
+}
+
 void GetMoreExamples::get_more_examples() {
     QPlainTextEdit* console = m_window.views().output_area;
     const QString url = examples_url();
@@ -81,6 +99,10 @@ void GetMoreExamples::get_more_examples() {
     console_write(console, QStringLiteral("Checking for more examples:\n%1\n\n").arg(url));
     const Fetched found = fetch(&m_window, url, EXAMPLES_PAGE_TIMEOUT_SECONDS, EXAMPLES_PAGE_MAX_BYTES, true);
     const HttpResponse& page = found.response;
+    if (found.cancelled) {
+        tell_cancelled();
+        return;
+    }
     if (!page.ok) {
         console_write(console,
                       QStringLiteral("Online examples are not currently available.\n"
@@ -122,8 +144,13 @@ void GetMoreExamples::download_and_open(OnlineExamplesChooser& chooser) {
             throw OperationFailure(QStringLiteral("OSError"),
                                    QStringLiteral("Could not create folder: ") + folder);
         const QString destination = QDir(folder).filePath(online_example_file_name(link.url));
-        const HttpResponse file =
-            fetch(&chooser, link.url, EXAMPLE_FILE_TIMEOUT_SECONDS, EXAMPLE_FILE_MAX_BYTES, false).response;
+        const Fetched fetched =
+            fetch(&chooser, link.url, EXAMPLE_FILE_TIMEOUT_SECONDS, EXAMPLE_FILE_MAX_BYTES, false);
+        if (fetched.cancelled) {
+            tell_cancelled();
+            return;
+        }
+        const HttpResponse& file = fetched.response;
         if (!file.ok) throw OperationFailure(QStringLiteral("URLError"), file.error);
         const QString text = decode_example_file(file.body);
         const SourceValidation validation = m_syntax.validate_python_source(text, destination);

@@ -26,6 +26,8 @@ class GetMoreExamples final {
 
   private:
     void download_and_open(OnlineExamplesChooser& chooser);
+    // In the console and the event log, as every cancelled operation is.
+    void tell_cancelled();
 
     Workbench& m_workbench;
     MainWindow& m_window;

@@ -1,12 +1,16 @@
 #include "operations/background_operations.h"
 
-#include "app/ui_settings.h"
+#include "app/settings.h"
 #include "app/workbench.h"
 #include "editor/editor_text.h"
 #include "operations/build_history_window.h"
 #include "operations/operation_history.h"
 #include "operations/operation_timer.h"
+#include "platform/failure.h"
 #include "ui/code_editor.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
+#include "ui/console_output.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"
 
@@ -32,6 +36,12 @@ BackgroundOperations::BackgroundOperations(Workbench& workbench, MainWindow& win
     });
 }
 
+void BackgroundOperations::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::show_build_history_dialog).text(QStringLiteral("Build History")).on_triggered([this] {
+        show_build_history_dialog();
+    });
+}
+
 bool BackgroundOperations::refuse_while_running() {
     if (!m_workbench.operation_running) return false;
     m_workbench.dialogs.show_information(
@@ -47,7 +57,7 @@ void BackgroundOperations::set_operation_ui(bool running, const QString& label) 
         m_operation_clock.start();
         m_themes.set_console_state(QStringLiteral("running"));
         // Raised once and kept: the console never shrinks back while the program runs.
-        if (setting_bool(m_workbench.ui_settings, "auto_expand_console") && views.console_frame)
+        if (m_workbench.settings.auto_expand_console && views.console_frame)
             views.console_frame->setMinimumHeight(console_raised_minimum_height);
     }
     m_workbench.operation_name = label;
@@ -59,12 +69,52 @@ double BackgroundOperations::operation_elapsed_seconds() const {
     return m_operation_clock.isValid() ? static_cast<double>(m_operation_clock.elapsed()) / 1000.0 : 0.0;
 }
 
-void BackgroundOperations::finish_background_operation(const QString& label, bool success) {
+Operation& BackgroundOperations::begin_operation(OperationKind kind) {
+    if (m_current) end_current_operation({OperationOutcome::failed, 0, {}, 0});
+    m_current = new Operation(&m_window);
+    m_current->setObjectName(operation_history_kind(kind));
+    m_timer.offer_cancel([operation = m_current] {
+        if (operation) operation->cancel();
+    });
+    return *m_current;
+}
+
+void BackgroundOperations::end_current_operation(const OperationResult& result) {
+    m_timer.withdraw_cancel();
+    if (!m_current) return;
+    Operation* operation = m_current;
+    m_current = nullptr;
+    operation->finish(result);
+    operation->deleteLater();
+}
+
+void BackgroundOperations::end_operation(const OperationResult& result) {
+    end_current_operation(result);
+}
+
+void BackgroundOperations::report_outcome(OperationKind kind, const OperationResult& result) {
+    const OutcomeWords words = outcome_words(kind, result, m_workbench.host.os_family);
+    if (!words.log_title.isEmpty()) {
+        if (words.log_kind.isEmpty())
+            m_workbench.log.log_event(words.log_title, words.log_text);
+        else
+            m_workbench.log.log_exception(words.log_title, OperationFailure(words.log_kind, words.log_text));
+    }
+    if (!words.console.isEmpty()) console_write(m_window.views().output_area, words.console);
+    end_current_operation(result);
+    finish_background_operation(words.status, words.success, operation_history_kind(kind));
+    if (!words.box_text.isEmpty()) m_workbench.dialogs.show_error(words.box_title, words.box_text);
+}
+
+void BackgroundOperations::finish_background_operation(const QString& label, bool success,
+                                                       const QString& history_kind) {
     const double elapsed = operation_elapsed_seconds();
+    end_current_operation({success ? OperationOutcome::ok : OperationOutcome::failed, 0, {}, 0});
     m_timer.stop_build_timer(label);
     m_themes.set_console_state(success ? QStringLiteral("success") : QStringLiteral("error"));
     const QString lower = label.toLower();
-    const QString kind = lower.startsWith(QLatin1String("run"))       ? QStringLiteral("run_script")
+    const QString kind = !history_kind.isEmpty()                      ? history_kind
+                         : lower.startsWith(QLatin1String("run"))     ? QStringLiteral("run_script")
                          : lower.contains(QLatin1String("installer")) ? QStringLiteral("build_installer")
                          : lower.startsWith(QLatin1String("linux package"))
                              ? QStringLiteral("build_linux_package")
@@ -113,7 +163,7 @@ int BackgroundOperations::estimate_for_statistics() {
 }
 
 void BackgroundOperations::show_build_notice(const QString& kind, int seconds) {
-    if (!setting_bool(m_workbench.ui_settings, "show_large_build_notice")) return;
+    if (!m_workbench.settings.show_large_build_notice) return;
     m_notice.show_build_notice(kind, seconds, m_workbench.current_theme);
 }
 

@@ -1,11 +1,12 @@
 #include "operations/build_notice.h"
 
 #include "app/platform_wording.h"
+#include "ui/dialog_buttons.h"
 #include "ui/themes.h"
 #include "ui/widget_factory.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -37,17 +39,44 @@ QString countdown_text(int remaining) {
         .arg(remaining % 60, 2, 10, QLatin1Char('0'));
 }
 
+// What the notice says.
+struct NoticeTexts {
+    QString heading;
+    QString message;
+    QString countdown;
+};
+
 // The notice window: it can be dragged from anywhere on it, labels included, and closing it by any
-// means tells the host, so the host never holds a closed notice.
+// means tells the host, so the host never holds a closed notice. A plain window rather than a dialog:
+// Escape must not close it behind the host's back.
 class NoticeWindow final : public QWidget {
   public:
-    NoticeWindow(QWidget* main_window, BuildNoticeHost* host)
+    NoticeWindow(QWidget* main_window, BuildNoticeHost* host, const Palette& palette,
+                 const NoticeTexts& texts)
         : QWidget(main_window, Qt::Dialog), m_host(host) {
         installEventFilter(this);
+        setObjectName(QStringLiteral("build_notice"));
+        setWindowTitle(QStringLiteral("Build in progress"));
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(
+            QStringLiteral("#build_notice { background-color: %1; color: %2; }"
+                           " #build_notice QLabel { color: %2; }")
+                .arg(palette.value(QStringLiteral("frame_bg")), palette.value(QStringLiteral("label_fg"))));
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(16, 0, 16, 12);
+        m_layout->setSpacing(0);
+        add_texts(texts);
+        add_buttons();
+        m_layout->addStretch();
     }
 
+    QLabel* countdown() const { return m_countdown; }
     void detach() { m_host = nullptr; }
-    void make_draggable(QWidget* child) { child->installEventFilter(this); }
+    // As high as the wrapped message and the countdown's line need, where the fonts are wider than
+    // the height was drawn for.
+    void fix_width(int width) {
+        setFixedSize(width, std::max(NOTICE_HEIGHT, m_layout->totalHeightForWidth(width)));
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -67,7 +96,54 @@ class NoticeWindow final : public QWidget {
     }
 
   private:
+    void add_texts(const NoticeTexts& texts) {
+        auto* heading = new QLabel(texts.heading, this);
+        heading->setObjectName(QStringLiteral("build_notice_heading"));
+        heading->setFont(ui_font(18, true));
+        heading->setAlignment(Qt::AlignCenter);
+        m_layout->addSpacing(22);
+        m_layout->addWidget(heading);
+        m_layout->addSpacing(8);
+
+        auto* message = new QLabel(texts.message, this);
+        message->setObjectName(QStringLiteral("build_notice_message"));
+        message->setFont(ui_font(11));
+        message->setTextFormat(Qt::PlainText);
+        message->setAlignment(Qt::AlignCenter);
+        message->setWordWrap(true);
+        // The text wraps 70 pixels inside the notice's width.
+        const int inset = (70 - m_layout->contentsMargins().left() - m_layout->contentsMargins().right()) / 2;
+        message->setContentsMargins(inset, 0, inset, 0);
+        m_layout->addWidget(message);
+        m_layout->addSpacing(12);
+
+        m_countdown = new QLabel(texts.countdown, this);
+        m_countdown->setObjectName(QStringLiteral("build_notice_countdown"));
+        m_countdown->setFont(code_font(12, true));
+        m_countdown->setAlignment(Qt::AlignCenter);
+        m_layout->addWidget(m_countdown);
+        m_layout->addSpacing(14);
+        for (QLabel* label : {heading, message, m_countdown})
+            label->installEventFilter(this);
+    }
+
+    // Both buttons close the notice; neither stops the build.
+    void add_buttons() {
+        QDialogButtonBox* buttons = make_button_row(this);
+        buttons->setCenterButtons(true);
+        buttons->layout()->setSpacing(10);
+        for (const auto& [text, characters] : {std::pair{QStringLiteral("Hide This Message"), 20},
+                                               std::pair{QStringLiteral("Close Message"), 16}}) {
+            QPushButton* button =
+                add_to_row(buttons, make_button(text, ButtonStyle{characters, {}, {}, false}, this));
+            QObject::connect(button, &QPushButton::clicked, this, &QWidget::close);
+        }
+        m_layout->addWidget(buttons);
+    }
+
     BuildNoticeHost* m_host;
+    QVBoxLayout* m_layout = nullptr;
+    QLabel* m_countdown = nullptr;
     QPoint m_grab;
 };
 
@@ -92,80 +168,22 @@ void BuildNoticeHost::show_build_notice(const QString& kind, int seconds, const 
     const int x = main.x() + std::max(10, (main.width() - width) / 2);
     const int y = main.y() + std::max(70, main.height() * 18 / 100);
 
-    auto* window = new NoticeWindow(m_main_window, this);
-    window->setObjectName(QStringLiteral("build_notice"));
-    window->setWindowTitle(QStringLiteral("Build in progress"));
-    window->setAttribute(Qt::WA_StyledBackground);
-    const Palette& palette = theme_palette(theme_name);
-    window->setStyleSheet(
-        QStringLiteral("#build_notice { background-color: %1; color: %2; }"
-                       " #build_notice QLabel { color: %2; }")
-            .arg(palette.value(QStringLiteral("frame_bg")), palette.value(QStringLiteral("label_fg"))));
-    window->move(x, y);
-
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(16, 0, 16, 12);
-    layout->setSpacing(0);
-
-    auto* heading =
-        new QLabel(kind == QLatin1String("build_exe") ? worded(wording::build_notice_heading, m_os)
-                                                      : QStringLiteral("Installer Build in Progress"),
-                   window);
-    heading->setObjectName(QStringLiteral("build_notice_heading"));
-    heading->setFont(ui_font(18, true));
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addSpacing(22);
-    layout->addWidget(heading);
-    layout->addSpacing(8);
-
     const int minutes = rounded_minutes(seconds);
-    auto* message = new QLabel(QStringLiteral("This project may take approximately %1 %2.\n"
-                                              "Tessellar is still working. Closing this message will not "
-                                              "stop the build.")
-                                   .arg(minutes)
-                                   .arg(minutes == 1 ? QStringLiteral("minute") : QStringLiteral("minutes")),
-                               window);
-    message->setObjectName(QStringLiteral("build_notice_message"));
-    message->setFont(ui_font(11));
-    message->setTextFormat(Qt::PlainText);
-    message->setAlignment(Qt::AlignCenter);
-    message->setWordWrap(true);
-    // The text wraps 70 pixels inside the notice's width.
-    const int inset = (70 - layout->contentsMargins().left() - layout->contentsMargins().right()) / 2;
-    message->setContentsMargins(inset, 0, inset, 0);
-    layout->addWidget(message);
-    layout->addSpacing(12);
-
-    auto* countdown = new QLabel(window);
-    countdown->setObjectName(QStringLiteral("build_notice_countdown"));
-    countdown->setFont(code_font(12, true));
-    countdown->setAlignment(Qt::AlignCenter);
-    layout->addWidget(countdown);
-    layout->addSpacing(14);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    buttons->addStretch();
-    for (const auto& [text, characters] : {std::pair{QStringLiteral("Hide This Message"), 20},
-                                           std::pair{QStringLiteral("Close Message"), 16}}) {
-        QPushButton* button = make_button(text, ButtonStyle{characters, {}, {}, false}, window);
-        QObject::connect(button, &QPushButton::clicked, window, &QWidget::close);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    layout->addStretch();
-
-    for (QLabel* label : {heading, message, countdown})
-        window->make_draggable(label);
-    // As high as the wrapped message and the countdown's line need, where the fonts are wider than the
-    // height was drawn for.
-    countdown->setText(countdown_text(std::max(MIN_COUNTDOWN_SECONDS, seconds)));
-    window->setFixedSize(width, std::max(NOTICE_HEIGHT, layout->totalHeightForWidth(width)));
+    m_remaining = std::max(MIN_COUNTDOWN_SECONDS, seconds);
+    const NoticeTexts texts{
+        kind == QLatin1String("build_exe") ? worded(wording::build_notice_heading, m_os)
+                                           : QStringLiteral("Installer Build in Progress"),
+        QStringLiteral("This project may take approximately %1 %2.\n"
+                       "Tessellar is still working. Closing this message will not stop the build.")
+            .arg(minutes)
+            .arg(minutes == 1 ? QStringLiteral("minute") : QStringLiteral("minutes")),
+        countdown_text(m_remaining)};
+    auto* window = new NoticeWindow(m_main_window, this, theme_palette(theme_name), texts);
+    window->move(x, y);
+    window->fix_width(width);
 
     m_notice = window;
-    m_countdown = countdown;
-    m_remaining = std::max(MIN_COUNTDOWN_SECONDS, seconds);
+    m_countdown = window->countdown();
     window->show();
     countdown_step();
 }

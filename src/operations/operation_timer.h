@@ -4,12 +4,14 @@
 #include <QString>
 #include <QTimer>
 
-struct MainWindowViews;
+#include <functional>
+
+class TimerView;
 
 // The operation timer shown in the console's task strip: a caption "{label}:" and the elapsed time.
 class OperationTimer final {
   public:
-    explicit OperationTimer(MainWindowViews& views);
+    explicit OperationTimer(TimerView& view);
 
     // Stops counting and shows "{label}:" and "00:00".
     void reset_operation_timer(const QString& label = QStringLiteral("Ready"));
@@ -21,10 +23,15 @@ class OperationTimer final {
 
     bool running() const { return m_running; }
 
+    // The Cancel beside the timer: enabled with what it does while a cancellable operation runs.
+    void offer_cancel(std::function<void()> cancel);
+    void withdraw_cancel();
+
   private:
     void show(const QString& caption, const QString& value);
 
-    MainWindowViews& m_views;
+    TimerView& m_view;
+    std::function<void()> m_cancel;
     bool m_running = false;
     QElapsedTimer m_clock;
     QTimer m_refresh;

@@ -56,6 +56,6 @@ void ScriptImports::start_background_scan() {
                 start_background_scan(); // the text moved on while this scan ran
             else
                 m_pending_code.clear();
-            if (changed && imports_changed) imports_changed();
+            if (changed) Q_EMIT imports_changed();
         });
 }

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class PythonRuntime;
 
 // The imports of the editor's script for the build estimate. Python's syntax tree of a long script
@@ -22,7 +20,8 @@ class ScriptImports final : public QObject {
     // The imports of exactly this code, scanning here when needed.
     QStringList imports_now(const QString& code);
 
-    std::function<void()> imports_changed;
+    // A scan in the background found imports that differ from the last known ones.
+    Q_SIGNAL void imports_changed();
 
   private:
     QStringList scan(const QString& code);

@@ -7,22 +7,31 @@
 #include "operations/syntax_diagnosis.h"
 #include "platform/failure.h"
 #include "ui/code_editor.h"
-#include "ui/console_output.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
+#include "ui/console_view.h"
+#include "ui/editor_document.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"
 
-SyntaxCheck::SyntaxCheck(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                         EditorView& editor)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_editor(editor) {}
+SyntaxCheck::SyntaxCheck(Workbench& workbench, MainWindow& window, ConsoleView& console,
+                         EditorDocument& document, ThemeController& themes, EditorView& editor)
+    : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_themes(themes),
+      m_editor(editor) {}
+
+void SyntaxCheck::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::check_syntax_only).text(QStringLiteral("Check Syntax")).on_triggered([this] {
+        check_syntax_only();
+    });
+}
 
 QString SyntaxCheck::check_filename() const {
     return m_workbench.current_file.isEmpty() ? QStringLiteral("editor_code.py") : m_workbench.current_file;
 }
 
 QString SyntaxCheck::open_example_name() const {
-    return built_in_example_for_path && !m_workbench.current_file.isEmpty()
-               ? built_in_example_for_path(m_workbench.current_file)
-               : QString();
+    return !m_workbench.current_file.isEmpty() ? built_in_example_for_path(m_workbench.current_file)
+                                               : QString();
 }
 
 std::optional<PythonSyntaxError> SyntaxCheck::compile(const QString& code, const QString& filename) {
@@ -30,51 +39,46 @@ std::optional<PythonSyntaxError> SyntaxCheck::compile(const QString& code, const
 }
 
 void SyntaxCheck::check_syntax_only() {
-    QPlainTextEdit* console = m_window.views().output_area;
     const QString code = m_editor.get_editor_code();
-    console_clear(console);
+    m_console.clear();
     const std::optional<PythonSyntaxError> error = compile(code, check_filename());
     if (!error) {
-        m_window.views().text_area->set_error_line(0);
-        console_write(console, QStringLiteral("Syntax check passed. No Python syntax errors found.\n"));
-        console_write(console, QStringLiteral("Tessellar found no syntax problem to repair.\n"));
+        m_document.set_error_line(0);
+        m_console.write(QStringLiteral("Syntax check passed. No Python syntax errors found.\n"));
+        m_console.write(QStringLiteral("Tessellar found no syntax problem to repair.\n"));
         return;
     }
     const QString title = QStringLiteral("Syntax check failed");
     const QString error_text = python_error_text(*error);
     if (!is_syntax_error(*error)) {
-        console_write(console, QStringLiteral("Syntax check failed:\n%1\n").arg(error_text));
-        console_write(console, QStringLiteral("Tessellar could not automatically repair this non-syntax "
-                                              "error. See the log for details.\n"));
+        m_console.write(QStringLiteral("Syntax check failed:\n%1\n").arg(error_text));
+        m_console.write(QStringLiteral("Tessellar could not automatically repair this non-syntax "
+                                       "error. See the log for details.\n"));
         m_workbench.log.log_exception(title, OperationFailure(error->kind, error_text));
         return;
     }
-    console_write(console, syntax_error_report(*error, code, open_example_name()));
-    if (set_last_error_context) set_last_error_context(QStringLiteral("Syntax Error"), *error, code);
-    if (show_ai_error_panel) show_ai_error_panel();
+    m_console.write(syntax_error_report(*error, code, open_example_name()));
+    Q_EMIT syntax_error_found(QStringLiteral("Syntax Error"), *error, code);
     // The log names it the way Python's own traceback would.
     m_workbench.log.log_exception(title, OperationFailure(QStringLiteral("SyntaxError"), error_text));
 }
 
 bool SyntaxCheck::editor_syntax_ok(bool show_success) {
-    QPlainTextEdit* console = m_window.views().output_area;
     const std::optional<PythonSyntaxError> error = compile(m_editor.get_editor_code(), check_filename());
     if (!error) {
-        if (show_success)
-            console_write(console, QStringLiteral("Syntax check passed. Build may continue.\n"));
+        if (show_success) m_console.write(QStringLiteral("Syntax check passed. Build may continue.\n"));
         return true;
     }
     const QString title = QStringLiteral("Build stopped");
-    console_clear(console);
+    m_console.clear();
     if (!is_syntax_error(*error)) {
         const QString error_text = python_error_text(*error);
-        console_write(console,
-                      QStringLiteral("--- Build stopped: syntax check failed ---\n%1\n").arg(error_text));
+        m_console.write(QStringLiteral("--- Build stopped: syntax check failed ---\n%1\n").arg(error_text));
         m_workbench.dialogs.show_error(title, QStringLiteral("Syntax check failed:\n\n%1").arg(error_text));
         return false;
     }
     m_themes.set_console_state(QStringLiteral("error"));
-    console_write(console, build_stopped_report(*error));
+    m_console.write(build_stopped_report(*error));
     m_workbench.dialogs.show_error(title, worded(wording::build_syntax_error, m_workbench.host.os_family));
     return false;
 }

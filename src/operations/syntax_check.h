@@ -2,12 +2,16 @@
 
 #include "platform/python_runtime.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
+class CommandRegistry;
 class EditorView;
+class ConsoleView;
+class EditorDocument;
 class MainWindow;
 class ThemeController;
 class Workbench;
@@ -19,9 +23,12 @@ struct SourceValidation {
 
 // The syntax check without running anything: the Check Syntax action, the gate in front of the
 // builds and the validation of example sources.
-class SyntaxCheck final {
+class SyntaxCheck final : public QObject {
+    Q_OBJECT
   public:
-    SyntaxCheck(Workbench& workbench, MainWindow& window, ThemeController& themes, EditorView& editor);
+    SyntaxCheck(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
+                ThemeController& themes, EditorView& editor);
+    void register_commands(CommandRegistry& commands);
 
     void check_syntax_only();
     // True only when the editor's script compiles.
@@ -30,15 +37,16 @@ class SyntaxCheck final {
     SourceValidation validate_python_source(const QString& code,
                                             const QString& filename = QStringLiteral("example.py"));
 
-    // Hooks filled by the parts that own them.
-    std::function<void(const QString& kind, const PythonSyntaxError& error, const QString& code)>
-        set_last_error_context;
-    std::function<void()> show_ai_error_panel;
-    // The built-in example the path is, or empty.
+    // Filled by the shell with the examples' catalogue, a floor above this one: the built-in example
+    // the path is, or empty.
     std::function<QString(const QString& path)> built_in_example_for_path;
 
     // The built-in example the open file is, or empty (an unsaved script never is one).
     QString open_example_name() const;
+
+    // Check Syntax found a syntax error in the editor's code.
+    Q_SIGNAL void syntax_error_found(const QString& kind, const PythonSyntaxError& error,
+                                     const QString& code);
 
   private:
     QString check_filename() const;
@@ -46,6 +54,8 @@ class SyntaxCheck final {
 
     Workbench& m_workbench;
     MainWindow& m_window;
+    ConsoleView& m_console;
+    EditorDocument& m_document;
     ThemeController& m_themes;
     EditorView& m_editor;
 };

@@ -2,8 +2,9 @@
 
 #include "packages/workbench_python.h"
 
+#include "app/operation_words.h"
 #include "app/platform_wording.h"
-#include "app/ui_settings.h"
+#include "app/settings.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
 #include "editor/editor_text.h"
@@ -14,7 +15,10 @@
 #include "operations/syntax_check.h"
 #include "operations/syntax_diagnosis.h"
 #include "platform/failure.h"
+#include "platform/operation.h"
 #include "ui/code_editor.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"
@@ -46,6 +50,21 @@ TestProgram::TestProgram(Workbench& workbench, MainWindow& window, ThemeControll
     QObject::connect(&m_output_timer, &QTimer::timeout, &m_window, [this] { show_new_output(); });
 }
 
+void TestProgram::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::run_script)
+        .text(QStringLiteral("Test Program"))
+        .shortcuts(QStringLiteral("F5"))
+        .on_triggered([this] { run_script(); });
+    commands.add(cmd::open_created_files_folder).on_triggered([this] { open_created_files_folder(); });
+    commands.add(cmd::stop_script)
+        .shortcuts(QStringLiteral("Ctrl+F2"))
+        .tooltip(QStringLiteral("Ends the running script at once (Ctrl+F2)."))
+        .on_triggered([this] { stop_script(); });
+    commands.add(cmd::send_script_input).on_triggered([this] { send_script_input(); });
+    commands.add(cmd::end_script_input).on_triggered([this] { end_script_input(); });
+    commands.add(cmd::open_run_output).on_triggered([this] { open_run_output(); });
+}
+
 QStringList TestProgram::runner_command(const QString& script_path,
                                         const std::optional<QStringList>& python) const {
     // The workbench's environment, so the run sees what pip installed; without any Python 3 to make it
@@ -55,7 +74,7 @@ QStringList TestProgram::runner_command(const QString& script_path,
 }
 
 qint64 TestProgram::run_timeout_seconds() const {
-    return std::max<qint64>(0, setting_int(m_workbench.ui_settings, "run_timeout_seconds"));
+    return std::max<qint64>(0, m_workbench.settings.run_timeout_seconds);
 }
 
 void TestProgram::run_script() {
@@ -103,6 +122,7 @@ void TestProgram::run_script() {
     const QString waiting = QStringLiteral("Waiting for Tessellar's Python environment\u2026");
     console_write(console, QStringLiteral(">>> ") + waiting + QLatin1Char('\n'));
     m_operations.set_operation_ui(true, QStringLiteral("Running script"));
+    begin_run_operation();
     if (QLabel* status = m_window.views().status_bar) status->setText(waiting);
     if (QPushButton* stop = m_window.views().stop_script_button) stop->setEnabled(true);
 }
@@ -122,10 +142,11 @@ void TestProgram::start_run(const RunContext& context, const QString& script_pat
     console_write(console, QStringLiteral(">>> Running script...\n"));
     m_timer.start_build_timer(QStringLiteral("Running script"));
     m_operations.set_operation_ui(true, QStringLiteral("Running script"));
+    begin_run_operation();
     m_context = context;
     m_result.reset();
     const QColor error_colour(
-        stored_console_colour(m_workbench.ui_settings, QStringLiteral("error_fg")).value_or(QString()));
+        m_workbench.settings.console_colours.value(QStringLiteral("error_fg")).value_or(QString()));
     m_console = std::make_unique<LiveConsole>(
         console, error_colour.isValid() ? error_colour : QColor(Qt::darkRed), m_run_output_file);
     m_child = std::make_unique<LiveProcess>(LiveConsole::MAX_LINES, LiveConsole::FEED_BYTES);
@@ -138,6 +159,14 @@ void TestProgram::start_run(const RunContext& context, const QString& script_pat
     }
     set_run_controls(true);
     m_output_timer.start();
+}
+
+void TestProgram::begin_run_operation() {
+    if (m_operations.current_operation()) return; // begun while the run waited for the environment
+    Operation& operation = m_operations.begin_operation(OperationKind::run);
+    // Cancel beside the timer is Stop: the run ends with every process it started.
+    operation.set_stop([this] { stop_script(); });
+    operation.set_running();
 }
 
 void TestProgram::show_new_output() {
@@ -198,10 +227,10 @@ void TestProgram::end_script_input() {
 void TestProgram::stop_script() {
     if (m_waiting_for_python) {
         m_waiting_for_python.reset();
-        m_workbench.log.log_event(QStringLiteral("Run Script stopped"), QStringLiteral("Stopped by user"));
-        console_write(m_window.views().output_area, QStringLiteral("\n[Stopped by user]\n"));
         if (QPushButton* stop = m_window.views().stop_script_button) stop->setEnabled(false);
-        m_operations.finish_background_operation(QStringLiteral("Run stopped"), false);
+        OperationResult stopped;
+        stopped.outcome = OperationOutcome::cancelled;
+        m_operations.report_outcome(OperationKind::run, stopped);
         return;
     }
     if (m_child && !m_result) m_child->stop();
@@ -248,34 +277,24 @@ bool TestProgram::passes_syntax_gate(const QString& code) {
 }
 
 void TestProgram::run_finished(const RunContext& context, const LiveRunResult& result) {
-    QPlainTextEdit* console = m_window.views().output_area;
+    OperationResult ended;
     switch (result.outcome) {
     case LiveOutcome::ok:
         run_completed(context, result);
         return;
     case LiveOutcome::stopped:
-        m_workbench.log.log_event(QStringLiteral("Run Script stopped"), QStringLiteral("Stopped by user"));
-        console_write(console, QStringLiteral("\n[Stopped by user]\n"));
-        m_operations.finish_background_operation(QStringLiteral("Run stopped"), false);
-        return;
+        ended.outcome = OperationOutcome::cancelled;
+        break;
     case LiveOutcome::timeout:
-        m_workbench.log.log_exception(
-            QStringLiteral("Run Script timed out"),
-            OperationFailure(QStringLiteral("TimeoutExpired"), result.error_message));
-        console_write(console,
-                      QStringLiteral("\n[Script timed out after %1 seconds]\n").arg(run_timeout_seconds()));
-        console_write(console,
-                      QStringLiteral("This script may still be valid. Increase the Run Script timeout in "
-                                     "Settings, or set it to 0 for no limit.\n"));
-        m_operations.finish_background_operation(QStringLiteral("Run timed out"), false);
-        return;
+        ended.outcome = OperationOutcome::timed_out;
+        ended.timeout_ms = run_timeout_seconds() * 1000; // told as the setting gives it
+        break;
     case LiveOutcome::error:
-        m_workbench.log.log_exception(QStringLiteral("Run Script failed"),
-                                      OperationFailure(QStringLiteral("OSError"), result.error_message));
-        console_write(console, QStringLiteral("\n[Failed to run script]\n%1\n").arg(result.error_message));
-        m_operations.finish_background_operation(QStringLiteral("Run failed"), false);
-        return;
+        ended.outcome = OperationOutcome::failed_to_start;
+        break;
     }
+    ended.detail = result.error_message;
+    m_operations.report_outcome(OperationKind::run, ended);
 }
 
 void TestProgram::run_completed(const RunContext& context, const LiveRunResult& result) {
@@ -306,7 +325,8 @@ void TestProgram::run_completed(const RunContext& context, const LiveRunResult& 
         if (show_ai_error_panel) show_ai_error_panel(QStringLiteral("Tessellar detected a runtime error"));
     }
     if (result.exit_code == 0) m_window.views().text_area->set_error_line(0);
-    m_operations.finish_background_operation(QStringLiteral("Run finished"), result.exit_code == 0);
+    m_operations.finish_background_operation(
+        outcome_words(OperationKind::run, {}, m_workbench.host.os_family).status, result.exit_code == 0);
     if (result.exit_code == 0 && mark_workflow_step) mark_workflow_step(1);
 }
 

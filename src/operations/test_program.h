@@ -24,6 +24,7 @@ struct RuntimeErrorReport {
 };
 
 class BackgroundOperations;
+class CommandRegistry;
 class MainWindow;
 class OperationTimer;
 class ProjectFiles;
@@ -40,6 +41,7 @@ class TestProgram final {
     TestProgram(Workbench& workbench, MainWindow& window, ThemeController& themes, OperationTimer& timer,
                 BackgroundOperations& operations, SyntaxCheck& syntax, ProjectFiles& files,
                 WorkbenchPython& python);
+    void register_commands(CommandRegistry& commands);
 
     void run_script();
     void open_created_files_folder();
@@ -71,6 +73,8 @@ class TestProgram final {
 
     bool passes_syntax_gate(const QString& code);
     void show_new_output();
+    // The run as the operation Cancel beside the timer ends.
+    void begin_run_operation();
     void set_run_controls(bool running);
     void set_input_enabled(bool enabled);
     void run_finished(const RunContext& context, const LiveRunResult& result);

@@ -1,13 +1,18 @@
 #include "packages/dependency_tools.h"
 
 #include "app/app_identity.h"
-#include "app/ui_settings.h"
+#include "app/operation_words.h"
+#include "app/settings.h"
 #include "app/workbench.h"
 #include "editor/editor_text.h"
 #include "packages/workbench_python.h"
+#include "platform/cancel_flag.h"
 #include "platform/http_fetch.h"
+#include "platform/operation.h"
 #include "platform/worker.h"
 #include "ui/busy_indicator.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"
@@ -35,6 +40,16 @@ PackageLookup look_up_project(const ProjectLocation& location) {
 DependencyTools::DependencyTools(Workbench& workbench, MainWindow& window, ThemeController& themes,
                                  WorkbenchPython& python)
     : m_workbench(workbench), m_window(window), m_themes(themes), m_python(python) {}
+
+void DependencyTools::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::analyze_dependencies)
+        .text(QStringLiteral("Analyze Dependencies"))
+        .text_for(cmd::check_required_packages, QStringLiteral("Check Required Packages"))
+        .on_triggered([this] { analyze_dependencies(); });
+    commands.add(cmd::install_missing_dependencies)
+        .text(QStringLiteral("Install Missing Python Packages"))
+        .on_triggered([this] { install_missing_dependencies(); });
+}
 
 DependencyReport DependencyTools::report_for(const ImportScan& scan) {
     PythonRuntime& python = m_workbench.python;
@@ -79,7 +94,7 @@ bool DependencyTools::install_packages_with_permission(const QStringList& packag
                                  QLatin1String(ALREADY_INSTALLED_TEXT));
         return true;
     }
-    const QString source = setting_text(m_workbench.ui_settings, "package_index_url").trimmed();
+    const QString source = m_workbench.settings.package_index_url.trimmed();
     if (!dialogs.ask_yes_no(QLatin1String(INSTALL_QUESTION_TITLE), install_question_text(names, source)))
         return false;
 
@@ -99,11 +114,23 @@ bool DependencyTools::install_packages_with_permission(const QStringList& packag
     request.arguments = command.mid(1);
     request.timeout_ms = PIP_INSTALL_TIMEOUT_SECONDS * 1000;
     request.hidden_window = true;
+    // Cancel on the indicator ends pip with every process it started.
+    request.cancel = std::make_shared<CancelFlag>();
     const ChildProcessResult result = run_behind_busy_indicator(
         &m_window, QLatin1String(INSTALL_QUESTION_TITLE),
         QStringLiteral("Installing the required components with pip. This can take several minutes."),
         request);
 
+    if (result.outcome == ChildOutcome::cancelled) {
+        OperationResult cancelled;
+        cancelled.outcome = OperationOutcome::cancelled;
+        const OutcomeWords words = outcome_words(OperationKind::pip, cancelled, m_workbench.host.os_family);
+        m_workbench.log.log_event(words.log_title, words.log_text);
+        m_themes.set_console_state(QStringLiteral("error"));
+        console_write(console, words.console);
+        if (refresh_build_button_states) refresh_build_button_states();
+        return false;
+    }
     if (result.outcome != ChildOutcome::ok) {
         m_themes.set_console_state(QStringLiteral("error"));
         console_write(console, install_failure_text(result.error_message));
@@ -135,7 +162,7 @@ void DependencyTools::advise_on_failed_import(const FailedImport& failed, const 
         failed, script_folder, standard_library_modules(m_workbench.python.standard_library_module_names()));
     done(advice); // the answer, or "looking" while the package source is asked
     if (advice.kind != MissingModuleAdvice::Kind::look_up) return;
-    const QString source = setting_text(m_workbench.ui_settings, "package_index_url");
+    const QString source = m_workbench.settings.package_index_url;
     const ProjectLocation location = project_location(source, advice.package);
     run_in_worker<PackageLookup>(
         &m_window, [location] { return look_up_project(location); },

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class CommandRegistry;
 class MainWindow;
 class ThemeController;
 class Workbench;
@@ -19,6 +20,7 @@ class DependencyTools final {
   public:
     DependencyTools(Workbench& workbench, MainWindow& window, ThemeController& themes,
                     WorkbenchPython& python);
+    void register_commands(CommandRegistry& commands);
 
     // Rewrites the console with the report on the editor's script; returns the missing pip packages.
     QStringList analyze_dependencies();

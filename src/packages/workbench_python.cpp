@@ -1,6 +1,7 @@
 #include "packages/workbench_python.h"
 
 #include "app/workbench.h"
+#include "platform/native_path.h"
 #include "platform/worker.h"
 #include "ui/busy_indicator.h"
 #include "ui/console_output.h"
@@ -16,10 +17,6 @@
 #include <future>
 
 namespace {
-
-QString native(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
 
 QString being_made_marker(const QString& environment_dir) {
     return QDir(environment_dir).filePath(QLatin1String(ENVIRONMENT_BEING_MADE_MARKER));
@@ -121,7 +118,7 @@ WorkbenchPython::Ensured WorkbenchPython::recreate_environment() {
             title,
             QStringLiteral("Make Tessellar's Python environment again?\n\n%1\n\nPackages installed into "
                            "it will need to be installed again.")
-                .arg(native(environment_dir()))))
+                .arg(native_path(environment_dir()))))
         return {Outcome::declined, {}, {}, {}};
 
     start_making(Announcement::again, base);
@@ -129,9 +126,9 @@ WorkbenchPython::Ensured WorkbenchPython::recreate_environment() {
     if (made.outcome == Outcome::failed)
         m_workbench.dialogs.show_error(title, made.cause + QStringLiteral("\n\n") + made.fix);
     if (made.outcome == Outcome::ready)
-        m_workbench.dialogs.show_information(
-            title,
-            QStringLiteral("Tessellar's Python environment is ready:\n%1").arg(native(environment_dir())));
+        m_workbench.dialogs.show_information(title,
+                                             QStringLiteral("Tessellar's Python environment is ready:\n%1")
+                                                 .arg(native_path(environment_dir())));
     return made;
 }
 

@@ -1,6 +1,7 @@
 #include "packaging/build_installer.h"
 
 #include "app/atomic_write.h"
+#include "app/operation_words.h"
 #include "app/project_names.h"
 #include "app/workbench.h"
 #include "operations/background_operations.h"
@@ -13,17 +14,19 @@
 #include "packaging/zip_it_up.h"
 #include "platform/child_process.h"
 #include "platform/failure.h"
-#include "platform/worker.h"
+#include "platform/operation.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 
 namespace {
 
-constexpr int compile_timeout_ms = 600 * 1000;
 const QString title = QStringLiteral("Build Installer");
 
 } // namespace
@@ -36,36 +39,50 @@ BuildInstaller::BuildInstaller(Workbench& workbench, MainWindow& window, Operati
       m_build(build), m_zip(zip), m_readiness(readiness), m_workflow(workflow),
       m_write_release_documents(std::move(release_documents)) {}
 
-QString BuildInstaller::build_installer() {
-    if (m_operations.refuse_while_running()) return {};
-    if (!m_workflow.guided_requirements_check(QStringLiteral("build_installer"))) return {};
-    if (!m_build.ensure_script_saved_for_build()) return {};
-    if (!m_syntax.editor_syntax_ok(true)) return {};
-    if (!m_readiness.build_readiness_passed(QStringLiteral("build_installer"))) return {};
-    const std::optional<QString> entered = m_workbench.dialogs.ask_text(
-        QStringLiteral("Installer Version"), QStringLiteral("Version number for this project installer:"),
-        QStringLiteral("1.0"));
-    if (!entered) return {};
+void BuildInstaller::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::build_installer)
+        .text(QStringLiteral("Professional Windows Installer (Advanced)..."))
+        .on_triggered([this] { build_installer(); });
+}
 
+std::optional<QString> BuildInstaller::ask_installer_version() {
+    if (m_operations.refuse_while_running()) return std::nullopt;
+    if (!m_workflow.guided_requirements_check(QStringLiteral("build_installer"))) return std::nullopt;
+    if (!m_build.ensure_script_saved_for_build()) return std::nullopt;
+    if (!m_syntax.editor_syntax_ok(true)) return std::nullopt;
+    if (!m_readiness.build_readiness_passed(QStringLiteral("build_installer"))) return std::nullopt;
+    return m_workbench.dialogs.ask_text(QStringLiteral("Installer Version"),
+                                        QStringLiteral("Version number for this project installer:"),
+                                        QStringLiteral("1.0"));
+}
+
+bool BuildInstaller::current_build_found(const QString& exe) {
+    const bool exe_exists = QFileInfo(exe).isFile();
+    if (exe_exists && source_changed_since_build(m_build.current_build_folder(), m_workbench.current_file)) {
+        m_workbench.dialogs.show_warning(
+            title, QStringLiteral("The Python source is newer than the existing EXE.\n\nBuild the EXE first, "
+                                  "wait for it to finish, then press Build Installer again."));
+        return false;
+    }
+    if (!exe_exists) {
+        m_workbench.dialogs.show_warning(
+            title, QStringLiteral("No completed EXE was found.\n\nPress Build EXE first, wait for it to "
+                                  "finish, then press Build Installer."));
+        return false;
+    }
+    return true;
+}
+
+QString BuildInstaller::build_installer() {
+    const std::optional<QString> entered = ask_installer_version();
+    if (!entered) return {};
     const QString project_file = m_workbench.current_file;
     const QString name = safe_project_name(project_file);
     const QString build_folder = m_build.current_build_folder();
     const QString installer_folder = installer_folder_path(build_folder);
     QDir().mkpath(installer_folder); // a folder that cannot be made fails the script's write below
     const QString exe = m_zip.latest_built_exe_path();
-    const bool exe_exists = QFileInfo(exe).isFile();
-    if (exe_exists && source_changed_since_build(build_folder, project_file)) {
-        m_workbench.dialogs.show_warning(
-            title, QStringLiteral("The Python source is newer than the existing EXE.\n\nBuild the EXE first, "
-                                  "wait for it to finish, then press Build Installer again."));
-        return {};
-    }
-    if (!exe_exists) {
-        m_workbench.dialogs.show_warning(
-            title, QStringLiteral("No completed EXE was found.\n\nPress Build EXE first, wait for it to "
-                                  "finish, then press Build Installer."));
-        return {};
-    }
+    if (!current_build_found(exe)) return {};
 
     // A one-folder build's executable needs the files beside it, so the whole folder is installed.
     const QString program_folder = QFileInfo(exe).absolutePath();
@@ -85,11 +102,19 @@ QString BuildInstaller::build_installer() {
     QPlainTextEdit* console = m_window.views().output_area;
     console_clear(console);
     console_write(console, QStringLiteral("--- Build Installer ---\n"));
-    console_write(console, QStringLiteral("Installer script created:\n%1\n\n").arg(QDir::toNativeSeparators(script)));
+    console_write(console,
+                  QStringLiteral("Installer script created:\n%1\n\n").arg(QDir::toNativeSeparators(script)));
     for (const QString& document : documents)
-        console_write(console, QStringLiteral("Release document created: %1\n").arg(QDir::toNativeSeparators(document)));
+        console_write(
+            console,
+            QStringLiteral("Release document created: %1\n").arg(QDir::toNativeSeparators(document)));
     console_write(console, QStringLiteral("\n"));
+    compile(script, setup_program_path(build_folder, name));
+    return script;
+}
 
+void BuildInstaller::compile(const QString& script, const QString& setup) {
+    QPlainTextEdit* console = m_window.views().output_area;
     const std::optional<QString> compiler = m_readiness.find_inno_compiler();
     if (!compiler) {
         console_write(console,
@@ -101,13 +126,13 @@ QString BuildInstaller::build_installer() {
             QStringLiteral("Inno Setup was not found, but the installer script was created.\n\nInstall Inno "
                            "Setup and compile the .iss file."));
         m_build.open_build_folder();
-        return script;
+        return;
     }
 
     ChildProcessRequest request;
     request.program = *compiler;
     request.arguments = {QDir::toNativeSeparators(script)};
-    request.timeout_ms = compile_timeout_ms;
+    request.timeout_ms = INSTALLER_COMPILE_TIMEOUT_MS;
     console_write(console, QStringLiteral("Compiling with Inno Setup:\n%1 %2\n\n")
                                .arg(request.program, request.arguments.front()));
     console->viewport()->repaint();
@@ -118,36 +143,25 @@ QString BuildInstaller::build_installer() {
     m_operations.show_build_notice(QStringLiteral("build_installer"),
                                    m_operations.estimate_project_seconds(QStringLiteral("build_installer")));
 
-    const QString setup = setup_program_path(build_folder, name);
-    run_in_worker<ChildProcessResult>(
-        &m_window, [request] { return run_child_process(request); },
-        [this, setup](const ChildProcessResult& result) { compile_finished(setup, result); });
-    return script;
+    // A setup program that was there before stays; one this compile began goes with a cancel.
+    const bool setup_existed = QFileInfo::exists(setup);
+    Operation& operation = m_operations.begin_operation(OperationKind::installer);
+    request.cancel = operation.cancel_flag();
+    operation.run<ChildProcessResult>(
+        [request](const OperationControl&) { return run_child_process(request); },
+        [this, setup, setup_existed](const ChildProcessResult& result) {
+            if (result.outcome == ChildOutcome::cancelled && !setup_existed) QFile::remove(setup);
+            compile_finished(setup, result);
+        });
 }
 
 void BuildInstaller::compile_finished(const QString& setup_path, const ChildProcessResult& result) {
     QPlainTextEdit* console = m_window.views().output_area;
-    switch (result.outcome) {
-    case ChildOutcome::ok:
-        break;
-    case ChildOutcome::timeout:
-        m_workbench.log.log_exception(
-            QStringLiteral("Installer build timed out"),
-            OperationFailure(QStringLiteral("TimeoutExpired"), result.error_message));
-        console_write(console, QStringLiteral("\n[Installer build timed out after 10 minutes]\n"));
-        m_operations.finish_background_operation(QStringLiteral("Installer timed out"), false);
-        m_workbench.dialogs.show_error(title, QStringLiteral("Installer build timed out after 10 minutes."));
-        return;
-    case ChildOutcome::error:
-        m_workbench.log.log_exception(QStringLiteral("Installer build failed"),
-                                      OperationFailure(QStringLiteral("OSError"), result.error_message));
-        console_write(console, QStringLiteral("\n[Installer build failed]\n%1\n").arg(result.error_message));
-        m_operations.finish_background_operation(QStringLiteral("Installer failed"), false);
-        m_workbench.dialogs.show_error(
-            title, QStringLiteral("Installer build failed:\n\n%1").arg(result.error_message));
+    if (result.outcome != ChildOutcome::ok) {
+        m_operations.report_outcome(OperationKind::installer,
+                                    operation_result(result, INSTALLER_COMPILE_TIMEOUT_MS));
         return;
     }
-
     if (!result.standard_output.isEmpty()) console_write(console, result.standard_output);
     if (!result.standard_error.isEmpty()) {
         m_workbench.log.log_event(QStringLiteral("Installer build messages"), result.standard_error);
@@ -157,12 +171,14 @@ void BuildInstaller::compile_finished(const QString& setup_path, const ChildProc
     if (result.exit_code == 0 && QFileInfo(setup_path).isFile()) {
         const QString setup = QDir::toNativeSeparators(setup_path);
         console_write(console, QStringLiteral("\nInstaller created:\n%1\n").arg(setup));
-        m_operations.finish_background_operation(QStringLiteral("Installer finished"), true);
+        m_operations.finish_background_operation(
+            outcome_words(OperationKind::installer, {}, m_workbench.host.os_family).status, true);
         m_workbench.dialogs.show_information(
             title, QStringLiteral("Installer created successfully:\n\n%1").arg(setup));
         return;
     }
-    m_operations.finish_background_operation(QStringLiteral("Installer failed"), false);
-    m_workbench.dialogs.show_error(
-        title, QStringLiteral("Installer compile failed. See Output / Console for details."));
+    OperationResult failed;
+    failed.outcome = OperationOutcome::failed;
+    failed.exit_code = result.exit_code;
+    m_operations.report_outcome(OperationKind::installer, failed);
 }

@@ -4,10 +4,15 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+
+// The installer compiler's time limit.
+inline constexpr int INSTALLER_COMPILE_TIMEOUT_MS = 600 * 1000;
 
 class BackgroundOperations;
 class BuildProgram;
 class BuildReadiness;
+class CommandRegistry;
 class MainWindow;
 class OperationTimer;
 class ProjectWorkflow;
@@ -27,11 +32,17 @@ class BuildInstaller final {
                    BackgroundOperations& operations, SyntaxCheck& syntax, BuildProgram& build, ZipItUp& zip,
                    BuildReadiness& readiness, ProjectWorkflow& workflow,
                    ReleaseDocumentWriter release_documents);
+    void register_commands(CommandRegistry& commands);
 
     // The script's path when it was written, else empty.
     QString build_installer();
 
   private:
+    // The entry checks and the version asked for; absent when the installer is not to be built.
+    std::optional<QString> ask_installer_version();
+    bool current_build_found(const QString& exe);
+    // Compiles the script into `setup` when Inno Setup is there; else says how to do it by hand.
+    void compile(const QString& script, const QString& setup);
     void compile_finished(const QString& setup_path, const ChildProcessResult& result);
 
     Workbench& m_workbench;

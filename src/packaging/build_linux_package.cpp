@@ -1,5 +1,6 @@
 #include "packaging/build_linux_package.h"
 
+#include "app/operation_words.h"
 #include "app/project_names.h"
 #include "app/workbench.h"
 #include "operations/background_operations.h"
@@ -15,16 +16,16 @@
 #include "packaging/toolchain.h"
 #include "packaging/zip_it_up.h"
 #include "platform/failure.h"
-#include "platform/worker.h"
+#include "platform/operation.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 
 namespace {
 
@@ -39,47 +40,58 @@ BuildLinuxPackage::BuildLinuxPackage(Workbench& workbench, MainWindow& window, O
     : m_workbench(workbench), m_window(window), m_timer(timer), m_operations(operations), m_syntax(syntax),
       m_build(build), m_zip(zip), m_readiness(readiness), m_workflow(workflow) {}
 
-QString BuildLinuxPackage::build_linux_package() {
+void BuildLinuxPackage::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::build_linux_package)
+        .text(QStringLiteral("Linux Package (.deb)..."))
+        .on_triggered([this] { build_linux_package(); });
+}
+
+std::optional<QString> BuildLinuxPackage::ask_package_version() {
     const QString kind = QStringLiteral("build_linux_package");
-    if (m_operations.refuse_while_running()) return {};
-    if (!m_workflow.guided_requirements_check(kind)) return {};
-    if (!m_build.ensure_script_saved_for_build()) return {};
-    if (!m_syntax.editor_syntax_ok(true)) return {};
-    if (!m_readiness.build_readiness_passed(kind)) return {};
+    if (m_operations.refuse_while_running()) return std::nullopt;
+    if (!m_workflow.guided_requirements_check(kind)) return std::nullopt;
+    if (!m_build.ensure_script_saved_for_build()) return std::nullopt;
+    if (!m_syntax.editor_syntax_ok(true)) return std::nullopt;
+    if (!m_readiness.build_readiness_passed(kind)) return std::nullopt;
     const std::optional<QString> entered = m_workbench.dialogs.ask_text(
         QStringLiteral("Package Version"), QStringLiteral("Version number for this Linux package:"),
         QStringLiteral("1.0"));
-    if (!entered) return {};
-    const std::optional<QString> version = debian_version(*entered);
-    if (!version) {
+    if (!entered) return std::nullopt;
+    if (!debian_version(*entered))
         m_workbench.dialogs.show_warning(
             linux_package_title,
             QStringLiteral("\"%1\" cannot be used as a package version.\n\nA version starts with a digit, "
                            "for example 1.0 or 2.3.1.")
                 .arg(entered->trimmed()));
-        return {};
-    }
+    return entered;
+}
 
-    const QString project_file = m_workbench.current_file;
-    const QString name = safe_project_name(project_file);
-    const QString build_folder = m_build.current_build_folder();
-    const QString exe = m_zip.latest_built_exe_path();
+bool BuildLinuxPackage::current_build_found(const QString& exe) {
     const bool exe_exists = QFileInfo(exe).isFile();
-    if (exe_exists && source_changed_since_build(build_folder, project_file)) {
+    if (exe_exists && source_changed_since_build(m_build.current_build_folder(), m_workbench.current_file)) {
         m_workbench.dialogs.show_warning(
             linux_package_title,
             QStringLiteral(
                 "The Python source is newer than the existing program.\n\nBuild the program first, "
                 "wait for it to finish, then press Linux Package again."));
-        return {};
+        return false;
     }
     if (!exe_exists) {
         m_workbench.dialogs.show_warning(
             linux_package_title,
             QStringLiteral("No completed program build was found.\n\nPress Build Program "
                            "first, wait for it to finish, then press Linux Package."));
-        return {};
+        return false;
     }
+    return true;
+}
+
+QString BuildLinuxPackage::build_linux_package() {
+    const std::optional<QString> entered = ask_package_version();
+    const std::optional<QString> version = entered ? debian_version(*entered) : std::nullopt;
+    if (!version) return {};
+    const QString exe = m_zip.latest_built_exe_path();
+    if (!current_build_found(exe)) return {};
     const std::optional<QString> dpkg_deb =
         find_dpkg_deb(m_workbench.host.environment, m_workbench.host.os_family);
     if (!dpkg_deb) {
@@ -89,7 +101,17 @@ QString BuildLinuxPackage::build_linux_package() {
                                                       "install dpkg"));
         return {};
     }
+    LinuxPackageJob job = package_job(exe, *version);
+    job.dpkg_deb = *dpkg_deb;
+    announce(job, entered->trimmed());
+    start_package(job);
+    return job.output_folder;
+}
 
+LinuxPackageJob BuildLinuxPackage::package_job(const QString& exe, const QString& version) const {
+    const QString project_file = m_workbench.current_file;
+    const QString name = safe_project_name(project_file);
+    const QString build_folder = m_build.current_build_folder();
     // A one-folder build's executable needs the files beside it, so the whole folder goes to /opt;
     // a one-file build's executable goes there alone.
     const QString program_folder = QFileInfo(exe).absolutePath();
@@ -101,11 +123,10 @@ QString BuildLinuxPackage::build_linux_package() {
     job.program_is_folder = one_folder;
     job.icon_path = QDir(m_workbench.assets_dir).filePath(QStringLiteral("python_snake_256.png"));
     job.output_folder = linux_package_folder_path(build_folder);
-    job.dpkg_deb = *dpkg_deb;
     job.environment = m_workbench.host.environment;
     LinuxPackageTexts& texts = job.texts;
     texts.package = debian_package_name(name);
-    texts.version = *version;
+    texts.version = version;
     texts.name = name;
     texts.executable = QFileInfo(exe).fileName();
     texts.script = QFileInfo(project_file).fileName();
@@ -113,41 +134,42 @@ QString BuildLinuxPackage::build_linux_package() {
     const QDateTime now = m_workbench.host.now ? m_workbench.host.now() : QDateTime::currentDateTime();
     texts.year = now.date().year();
     texts.date = now.toString(Qt::RFC2822Date);
+    return job;
+}
 
+void BuildLinuxPackage::announce(const LinuxPackageJob& job, const QString& entered) {
     QPlainTextEdit* console = m_window.views().output_area;
     console_clear(console);
     console_write(console, QStringLiteral("--- Linux Package ---\n"));
     console_write(console, QStringLiteral("%1:\n%2\n\n")
-                               .arg(one_folder ? QStringLiteral("Program folder") : QStringLiteral("Program"),
+                               .arg(job.program_is_folder ? QStringLiteral("Program folder")
+                                                          : QStringLiteral("Program"),
                                     job.program_path));
-    if (*version != entered->trimmed() && !entered->trimmed().isEmpty())
+    if (job.texts.version != entered && !entered.isEmpty())
         console_write(console,
                       QStringLiteral("Version \"%1\" is written as %2: a package version starts with a "
                                      "digit and holds only letters, digits and . + ~ -\n")
-                          .arg(entered->trimmed(), *version));
-    console_write(console, QStringLiteral("Package: %1\nVersion: %2\n").arg(texts.package, texts.version));
+                          .arg(entered, job.texts.version));
+    console_write(console,
+                  QStringLiteral("Package: %1\nVersion: %2\n").arg(job.texts.package, job.texts.version));
     console->viewport()->repaint();
+}
 
+void BuildLinuxPackage::start_package(LinuxPackageJob job) {
     const QString label = QStringLiteral("Building Linux package");
     m_timer.start_build_timer(label);
     m_operations.set_operation_ui(true, label);
-
+    Operation& operation = m_operations.begin_operation(OperationKind::linux_package);
+    job.cancel = operation.cancel_flag();
     // Each step reaches the window as it begins, ahead of the completion posted after the last one.
-    const QPointer<QObject> window(&m_window);
-    const LinuxPackageProgress progress = [this, window](const QString& text, bool step) {
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application) return;
-        QMetaObject::invokeMethod(
-            application,
-            [this, window, text, step] {
-                if (window) show_progress(text, step);
-            },
-            Qt::QueuedConnection);
-    };
-    run_in_worker<LinuxPackageResult>(
-        &m_window, [job, progress] { return make_linux_package(job, progress); },
+    QObject::connect(&operation, &Operation::progress, &m_window,
+                     [this](const QString& text, bool step) { show_progress(text, step); });
+    operation.run<LinuxPackageResult>(
+        [job](const OperationControl& control) {
+            return make_linux_package(
+                job, [&control](const QString& text, bool step) { control.progress(text, step); });
+        },
         [this](const LinuxPackageResult& result) { package_finished(result); });
-    return job.output_folder;
 }
 
 void BuildLinuxPackage::show_progress(const QString& text, bool step) {
@@ -158,24 +180,13 @@ void BuildLinuxPackage::show_progress(const QString& text, bool step) {
 
 void BuildLinuxPackage::package_finished(const LinuxPackageResult& result) {
     QPlainTextEdit* console = m_window.views().output_area;
-    switch (result.outcome) {
-    case ChildOutcome::ok:
-        break;
-    case ChildOutcome::timeout:
-        m_workbench.log.log_exception(QStringLiteral("Linux package build timed out"),
-                                      OperationFailure(QStringLiteral("TimeoutExpired"), result.error));
-        console_write(console, QStringLiteral("\n[Linux package build timed out after 10 minutes]\n"));
-        m_operations.finish_background_operation(QStringLiteral("Linux package timed out"), false);
-        m_workbench.dialogs.show_error(linux_package_title,
-                                       QStringLiteral("Linux package build timed out after 10 minutes."));
-        return;
-    case ChildOutcome::error:
-        m_workbench.log.log_exception(QStringLiteral("Linux package build failed"),
-                                      OperationFailure(QStringLiteral("OSError"), result.error));
-        console_write(console, QStringLiteral("\n[Linux package build failed]\n%1\n").arg(result.error));
-        m_operations.finish_background_operation(QStringLiteral("Linux package failed"), false);
-        m_workbench.dialogs.show_error(linux_package_title,
-                                       QStringLiteral("Linux package build failed:\n\n%1").arg(result.error));
+    if (result.outcome != ChildOutcome::ok) {
+        OperationResult ended = operation_result(result.build, LINUX_PACKAGE_TIMEOUT_MS);
+        // The tree could not be laid out, or dpkg-deb could not start: the reason is the result's.
+        if (result.outcome == ChildOutcome::error) ended.outcome = OperationOutcome::failed_to_start;
+        if (result.outcome == ChildOutcome::cancelled) ended.outcome = OperationOutcome::cancelled;
+        ended.detail = result.error;
+        m_operations.report_outcome(OperationKind::linux_package, ended);
         return;
     }
 
@@ -188,7 +199,8 @@ void BuildLinuxPackage::package_finished(const LinuxPackageResult& result) {
     }
     if (!result.package_path.isEmpty()) {
         console_write(console, QStringLiteral("\nPackage created:\n%1\n").arg(result.package_path));
-        m_operations.finish_background_operation(QStringLiteral("Linux package finished"), true);
+        m_operations.finish_background_operation(
+            outcome_words(OperationKind::linux_package, {}, m_workbench.host.os_family).status, true);
         m_workbench.dialogs.show_information(
             linux_package_title,
             QStringLiteral(
@@ -196,7 +208,8 @@ void BuildLinuxPackage::package_finished(const LinuxPackageResult& result) {
                 .arg(result.package_path));
         return;
     }
-    m_operations.finish_background_operation(QStringLiteral("Linux package failed"), false);
-    m_workbench.dialogs.show_error(
-        linux_package_title, QStringLiteral("Linux package build failed. See Output / Console for details."));
+    OperationResult failed;
+    failed.outcome = OperationOutcome::failed;
+    failed.exit_code = result.build.exit_code;
+    m_operations.report_outcome(OperationKind::linux_package, failed);
 }

@@ -1,8 +1,10 @@
 #include "packaging/build_options_dialog.h"
 
+#include "ui/dialog_buttons.h"
 #include "ui/widget_factory.h"
 
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -74,6 +76,21 @@ BuildOptionsDialog::BuildOptionsDialog(QWidget* owner, const QString& project_fi
     introduction->setWordWrap(true);
     layout->addWidget(introduction);
 
+    add_kind_choices(layout);
+    add_icon_and_imports(layout);
+    add_data_frame(layout);
+    add_extra_arguments(layout);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("build_options_status"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    m_status->setStyleSheet(QStringLiteral("color: #b91c1c;"));
+    layout->addWidget(m_status);
+    add_buttons(layout);
+    load(options);
+}
+
+void BuildOptionsDialog::add_kind_choices(QVBoxLayout* layout) {
     m_one_folder = make_choice(QStringLiteral("build_one_folder"),
                                QStringLiteral("One folder: starts fast; share the whole folder"), this);
     m_one_file = make_choice(QStringLiteral("build_one_file"),
@@ -86,12 +103,12 @@ BuildOptionsDialog::BuildOptionsDialog(QWidget* owner, const QString& project_fi
     pairs->addWidget(choice_pair(QStringLiteral("Program"), m_one_folder, m_one_file, this));
     pairs->addWidget(choice_pair(QStringLiteral("Window"), m_console, m_windowed, this));
     layout->addLayout(pairs);
-    (options.one_file ? m_one_file : m_one_folder)->setChecked(true);
-    (options.windowed ? m_windowed : m_console)->setChecked(true);
+}
 
+void BuildOptionsDialog::add_icon_and_imports(QVBoxLayout* layout) {
     auto* form = new QFormLayout;
     auto* icon_row = new QHBoxLayout;
-    m_icon = new QLineEdit(options.icon, this);
+    m_icon = new QLineEdit(this);
     m_icon->setObjectName(QStringLiteral("build_icon"));
     m_icon->setAccessibleName(QStringLiteral("Icon file"));
     m_icon->setPlaceholderText(QStringLiteral("none: PyInstaller's own"));
@@ -101,17 +118,20 @@ BuildOptionsDialog::BuildOptionsDialog(QWidget* owner, const QString& project_fi
     icon_row->addWidget(browse_icon);
     form->addRow(QStringLiteral("Icon file:"), icon_row);
 
-    m_hidden_imports = new QPlainTextEdit(options.hidden_imports.join(QLatin1Char('\n')), this);
+    m_hidden_imports = new QPlainTextEdit(this);
     m_hidden_imports->setObjectName(QStringLiteral("build_hidden_imports"));
     m_hidden_imports->setAccessibleName(QStringLiteral("Hidden imports, one module per line"));
     m_hidden_imports->setPlaceholderText(QStringLiteral("one module per line, for modules loaded by name"));
     m_hidden_imports->setFixedHeight(m_hidden_imports->fontMetrics().lineSpacing() * 4 + 12);
     form->addRow(QStringLiteral("Hidden imports:"), m_hidden_imports);
     layout->addLayout(form);
+    connect(browse_icon, &QPushButton::clicked, this, [this] { add_chosen(PathKind::icon); });
+}
 
-    auto* data_frame = new QGroupBox(QStringLiteral("Data files and folders the program needs"), this);
-    auto* data_rows = new QVBoxLayout(data_frame);
-    m_data = new QTableWidget(0, 2, data_frame);
+void BuildOptionsDialog::add_data_frame(QVBoxLayout* layout) {
+    auto* frame = new QGroupBox(QStringLiteral("Data files and folders the program needs"), this);
+    auto* rows = new QVBoxLayout(frame);
+    m_data = new QTableWidget(0, 2, frame);
     m_data->setObjectName(QStringLiteral("build_data"));
     m_data->setAccessibleName(QStringLiteral("Data files and folders"));
     m_data->setHorizontalHeaderLabels({QStringLiteral("Source (beside the script or anywhere)"),
@@ -119,66 +139,69 @@ BuildOptionsDialog::BuildOptionsDialog(QWidget* owner, const QString& project_fi
     m_data->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_data->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_data->verticalHeader()->hide();
-    for (const BuildDataEntry& entry : options.data)
-        add_data_row(entry);
-    data_rows->addWidget(m_data);
-    auto* data_buttons = new QHBoxLayout;
-    QPushButton* add_file =
-        make_button(QStringLiteral("build_add_data_file"), QStringLiteral("Add File..."), data_frame);
-    QPushButton* add_folder =
-        make_button(QStringLiteral("build_add_data_folder"), QStringLiteral("Add Folder..."), data_frame);
-    QPushButton* remove =
-        make_button(QStringLiteral("build_remove_data"), QStringLiteral("Remove"), data_frame);
-    data_buttons->addWidget(add_file);
-    data_buttons->addWidget(add_folder);
-    data_buttons->addWidget(remove);
-    data_buttons->addStretch(1);
-    data_rows->addLayout(data_buttons);
-    layout->addWidget(data_frame, 1);
-
-    auto* extra_form = new QFormLayout;
-    m_extra = new QLineEdit(this);
-    QStringList quoted;
-    for (const QString& argument : options.extra_arguments)
-        quoted << (argument.contains(QLatin1Char(' ')) ? QLatin1Char('"') + argument + QLatin1Char('"')
-                                                       : argument);
-    m_extra->setText(quoted.join(QLatin1Char(' ')));
-    m_extra->setObjectName(QStringLiteral("build_extra_arguments"));
-    m_extra->setAccessibleName(QStringLiteral("Extra PyInstaller arguments"));
-    m_extra->setPlaceholderText(QStringLiteral("for example: --collect-all somepackage"));
-    extra_form->addRow(QStringLiteral("Extra PyInstaller arguments:"), m_extra);
-    layout->addLayout(extra_form);
-
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("build_options_status"));
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setWordWrap(true);
-    m_status->setStyleSheet(QStringLiteral("color: #b91c1c;"));
-    layout->addWidget(m_status);
-
+    rows->addWidget(m_data);
     auto* buttons = new QHBoxLayout;
-    QPushButton* forget = make_button(QStringLiteral("build_options_forget"),
-                                      QStringLiteral("Forget Options (ask at every build)"), this);
-    QPushButton* cancel = make_button(QStringLiteral("build_options_cancel"), QStringLiteral("Cancel"), this);
-    QPushButton* save = make_button(QStringLiteral("build_options_save"), QStringLiteral("Save"), this);
-    buttons->addWidget(forget);
+    QPushButton* add_file =
+        make_button(QStringLiteral("build_add_data_file"), QStringLiteral("Add File..."), frame);
+    QPushButton* add_folder =
+        make_button(QStringLiteral("build_add_data_folder"), QStringLiteral("Add Folder..."), frame);
+    QPushButton* remove = make_button(QStringLiteral("build_remove_data"), QStringLiteral("Remove"), frame);
+    buttons->addWidget(add_file);
+    buttons->addWidget(add_folder);
+    buttons->addWidget(remove);
     buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    layout->addLayout(buttons);
-
-    connect(browse_icon, &QPushButton::clicked, this, [this] { add_chosen(PathKind::icon); });
+    rows->addLayout(buttons);
+    layout->addWidget(frame, 1);
     connect(add_file, &QPushButton::clicked, this, [this] { add_chosen(PathKind::data_file); });
     connect(add_folder, &QPushButton::clicked, this, [this] { add_chosen(PathKind::data_folder); });
     connect(remove, &QPushButton::clicked, this, [this] {
         if (m_data->currentRow() >= 0) m_data->removeRow(m_data->currentRow());
     });
+}
+
+void BuildOptionsDialog::add_extra_arguments(QVBoxLayout* layout) {
+    auto* form = new QFormLayout;
+    m_extra = new QLineEdit(this);
+    m_extra->setObjectName(QStringLiteral("build_extra_arguments"));
+    m_extra->setAccessibleName(QStringLiteral("Extra PyInstaller arguments"));
+    m_extra->setPlaceholderText(QStringLiteral("for example: --collect-all somepackage"));
+    form->addRow(QStringLiteral("Extra PyInstaller arguments:"), m_extra);
+    layout->addLayout(form);
+}
+
+// Forget at the left; Cancel, then Save at the far right.
+void BuildOptionsDialog::add_buttons(QVBoxLayout* layout) {
+    QDialogButtonBox* buttons = make_button_row(this);
+    QPushButton* forget = add_to_row(buttons,
+                                     make_button(QStringLiteral("build_options_forget"),
+                                                 QStringLiteral("Forget Options (ask at every build)"), this),
+                                     ButtonSide::leading);
+    QPushButton* cancel = add_to_row(
+        buttons, make_button(QStringLiteral("build_options_cancel"), QStringLiteral("Cancel"), this));
+    QPushButton* save =
+        add_to_row(buttons, make_button(QStringLiteral("build_options_save"), QStringLiteral("Save"), this));
+    layout->addWidget(buttons);
     connect(forget, &QPushButton::clicked, this, [this] {
         m_forget = true;
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, [this] { check_and_save(); });
+}
+
+void BuildOptionsDialog::load(const BuildOptions& options) {
+    (options.one_file ? m_one_file : m_one_folder)->setChecked(true);
+    (options.windowed ? m_windowed : m_console)->setChecked(true);
+    m_icon->setText(options.icon);
+    m_hidden_imports->setPlainText(options.hidden_imports.join(QLatin1Char('\n')));
+    m_data->setRowCount(0);
+    for (const BuildDataEntry& entry : options.data)
+        add_data_row(entry);
+    QStringList quoted;
+    for (const QString& argument : options.extra_arguments)
+        quoted << (argument.contains(QLatin1Char(' ')) ? QLatin1Char('"') + argument + QLatin1Char('"')
+                                                       : argument);
+    m_extra->setText(quoted.join(QLatin1Char(' ')));
 }
 
 void BuildOptionsDialog::add_data_row(const BuildDataEntry& entry) {

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 
 // "Build Options": how this project is built, kept for every later build. It gathers and checks the
 // choice; storing it is the owner's business.
@@ -19,6 +20,8 @@ class BuildOptionsDialog final : public QDialog {
   public:
     BuildOptionsDialog(QWidget* owner, const QString& project_file, const BuildOptions& options);
 
+    // Shows `options` in the window's fields.
+    void load(const BuildOptions& options);
     // The choice as it stands in the window.
     BuildOptions options() const;
     enum class PathKind { icon, data_file, data_folder };
@@ -28,6 +31,11 @@ class BuildOptionsDialog final : public QDialog {
     bool forget_requested() const { return m_forget; }
 
   private:
+    void add_kind_choices(QVBoxLayout* layout);
+    void add_icon_and_imports(QVBoxLayout* layout);
+    void add_data_frame(QVBoxLayout* layout);
+    void add_extra_arguments(QVBoxLayout* layout);
+    void add_buttons(QVBoxLayout* layout);
     void add_data_row(const BuildDataEntry& entry);
     void add_chosen(PathKind kind);
     void check_and_save();

@@ -1,5 +1,6 @@
 #include "packaging/build_program.h"
 
+#include "app/operation_words.h"
 #include "app/platform_wording.h"
 #include "app/project_names.h"
 #include "app/workbench.h"
@@ -17,7 +18,10 @@
 #include "packaging/project_workflow.h"
 #include "platform/child_process.h"
 #include "platform/failure.h"
-#include "platform/worker.h"
+#include "platform/native_path.h"
+#include "platform/operation.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 
@@ -27,21 +31,23 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-namespace {
-
-constexpr int build_timeout_ms = 600 * 1000;
-
-QString native(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
-} // namespace
-
 BuildProgram::BuildProgram(Workbench& workbench, MainWindow& window, OperationTimer& timer,
                            BackgroundOperations& operations, SyntaxCheck& syntax, ProjectFiles& files,
                            ProjectWorkflow& workflow)
     : m_workbench(workbench), m_window(window), m_timer(timer), m_operations(operations), m_syntax(syntax),
       m_files(files), m_workflow(workflow) {}
+
+void BuildProgram::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::build_exe)
+        .text(worded(wording::build_menu_build_exe, m_workbench.host.os_family))
+        .on_triggered([this] { build_exe(); });
+    commands.add(cmd::show_build_options).text(QStringLiteral("Build Options...")).on_triggered([this] {
+        show_build_options();
+    });
+    commands.add(cmd::open_build_folder).text(QStringLiteral("Open Build Folder")).on_triggered([this] {
+        open_build_folder();
+    });
+}
 
 QString BuildProgram::current_build_folder() const {
     return ::current_build_folder(m_workbench.paths.build_root, m_workbench.current_file);
@@ -79,21 +85,37 @@ bool BuildProgram::missing_packages_resolved() {
     return false;
 }
 
-void BuildProgram::build_exe(std::optional<bool> windowed) {
+bool BuildProgram::build_prerequisites_met() {
     if (!m_workbench.workflow_test_passed) {
         m_workbench.dialogs.show_information(QStringLiteral("Complete Step 1 First"),
                                              worded(wording::build_step_1_first, m_workbench.host.os_family));
-        return;
+        return false;
     }
-    if (m_operations.refuse_while_running()) return;
-    if (!ensure_script_saved_for_build()) return;
+    if (m_operations.refuse_while_running()) return false;
+    if (!ensure_script_saved_for_build()) return false;
     // The build runs the environment's PyInstaller, so every check below looks at that environment.
-    if (ensure_python_environment && !ensure_python_environment()) return;
-    if (!m_workflow.guided_requirements_check(QStringLiteral("build_exe"))) return;
-    if (!m_syntax.editor_syntax_ok(true)) return;
-    if (!missing_packages_resolved()) return;
-    if (build_readiness_passed && !build_readiness_passed(QStringLiteral("build_exe"))) return;
+    if (ensure_python_environment && !ensure_python_environment()) return false;
+    if (!m_workflow.guided_requirements_check(QStringLiteral("build_exe"))) return false;
+    if (!m_syntax.editor_syntax_ok(true)) return false;
+    if (!missing_packages_resolved()) return false;
+    return !build_readiness_passed || build_readiness_passed(QStringLiteral("build_exe"));
+}
 
+bool BuildProgram::pyinstaller_found() {
+    const PyInstallerStatus probe = pyinstaller_available ? pyinstaller_available() : PyInstallerStatus{};
+    if (probe.available) return true;
+    QPlainTextEdit* console = m_window.views().output_area;
+    console_clear(console);
+    console_write(console, QStringLiteral("PyInstaller is not installed or could not be found.\n\nInstall it "
+                                          "with: pip install pyinstaller\n"));
+    console_write(console, QStringLiteral("Details: %1\n").arg(probe.detail));
+    m_workbench.dialogs.show_error(QStringLiteral("PyInstaller missing"),
+                                   QStringLiteral("PyInstaller is not installed."));
+    return false;
+}
+
+void BuildProgram::build_exe(std::optional<bool> windowed) {
+    if (!build_prerequisites_met()) return;
     const QString project_file = m_workbench.current_file;
     const bool own_source =
         looks_like_tovi_source(project_file, editor_plain_text(m_window.views().text_area));
@@ -102,19 +124,7 @@ void BuildProgram::build_exe(std::optional<bool> windowed) {
                                         QStringLiteral("This appears to be Tessellar itself. Continue "
                                                        "building it?")))
         return;
-
-    QPlainTextEdit* console = m_window.views().output_area;
-    const PyInstallerStatus probe = pyinstaller_available ? pyinstaller_available() : PyInstallerStatus{};
-    if (!probe.available) {
-        console_clear(console);
-        console_write(console,
-                      QStringLiteral("PyInstaller is not installed or could not be found.\n\nInstall it "
-                                     "with: pip install pyinstaller\n"));
-        console_write(console, QStringLiteral("Details: %1\n").arg(probe.detail));
-        m_workbench.dialogs.show_error(QStringLiteral("PyInstaller missing"),
-                                       QStringLiteral("PyInstaller is not installed."));
-        return;
-    }
+    if (!pyinstaller_found()) return;
     // Stored options stand for the questions, and must be usable before PyInstaller is started.
     const std::optional<BuildOptions> options = load_build_options(current_build_folder());
     const QString script_folder = QFileInfo(project_file).absolutePath();
@@ -131,54 +141,68 @@ void BuildProgram::build_exe(std::optional<bool> windowed) {
     context.dist = QDir(context.build_folder).filePath(QStringLiteral("dist"));
     context.project_file = project_file;
     context.source_digest = file_sha256_hex(project_file).value_or(QByteArray());
-    const QString work = QDir(context.build_folder).filePath(QStringLiteral("build"));
+    context.windowed = *windowed;
+    const std::optional<QStringList> command = build_command(context, options, own_source);
+    if (command) start_build(context, *command, options);
+}
+
+std::optional<QStringList> BuildProgram::build_command(const BuildContext& context,
+                                                       const std::optional<BuildOptions>& options,
+                                                       bool own_source) {
     const QString spec = QDir(context.build_folder).filePath(QStringLiteral("spec"));
     QDir().mkpath(spec); // a folder that cannot be made fails the build with PyInstaller's reason
-
     const std::optional<QStringList> pyinstaller =
         find_pyinstaller_command ? find_pyinstaller_command() : std::nullopt;
     if (!pyinstaller) {
         m_workbench.dialogs.show_error(
             QStringLiteral("Python not found"),
             QStringLiteral("A separate Python 3 installation could not be found."));
-        return;
+        return std::nullopt;
     }
     BuildCommandInput input;
     input.pyinstaller_command = *pyinstaller;
     input.name = context.name;
     input.dist = context.dist;
-    input.work = work;
+    input.work = QDir(context.build_folder).filePath(QStringLiteral("build"));
     input.specpath = spec;
-    input.windowed = *windowed;
+    input.windowed = context.windowed;
     input.own_source = own_source;
     input.assets_dir = m_workbench.assets_dir;
     input.os = m_workbench.host.os_family;
-    input.project_file = project_file;
+    input.project_file = context.project_file;
     if (options) {
         input.one_file = options->one_file;
-        input.option_arguments = build_option_arguments(*options, script_folder, input.os);
+        input.option_arguments =
+            build_option_arguments(*options, QFileInfo(context.project_file).absolutePath(), input.os);
     }
-    const QStringList command = build_command_line(input);
-    context.windowed = *windowed;
+    return build_command_line(input);
+}
 
+void BuildProgram::start_build(BuildContext context, const QStringList& command,
+                               const std::optional<BuildOptions>& options) {
+    QPlainTextEdit* console = m_window.views().output_area;
     console_clear(console);
     const OsFamily os = m_workbench.host.os_family;
     console_write(console, QStringLiteral("--- %1 ---\n").arg(worded(wording::build_title, os)));
     console_write(console, QStringLiteral("Target script:\n%1\n\nCommand:\n%2\n\n")
-                               .arg(project_file, command.join(QLatin1Char(' '))));
+                               .arg(context.project_file, command.join(QLatin1Char(' '))));
     if (options) console_write(console, describe_build_options(*options) + QLatin1Char('\n'));
     m_timer.start_build_timer(worded(wording::build_operation, os));
     m_operations.set_operation_ui(true, worded(wording::build_operation, os));
     m_operations.show_build_notice(QStringLiteral("build_exe"),
                                    m_operations.estimate_project_seconds(QStringLiteral("build_exe")));
 
+    // A cancelled build takes away the program folder it began, never one an earlier build left.
+    context.dist_existed = QFileInfo::exists(context.dist);
+    Operation& operation = m_operations.begin_operation(OperationKind::build);
     ChildProcessRequest request;
     request.program = command.front();
     request.arguments = command.mid(1);
-    request.working_dir = QFileInfo(project_file).absolutePath();
-    request.timeout_ms = build_timeout_ms;
-    run_in_worker<ChildProcessResult>(
-        &m_window, [request] { return run_child_process(request); },
+    request.working_dir = QFileInfo(context.project_file).absolutePath();
+    request.timeout_ms = BUILD_TIMEOUT_MS;
+    request.cancel = operation.cancel_flag();
+    operation.run<ChildProcessResult>(
+        [request](const OperationControl&) { return run_child_process(request); },
         [this, context](const ChildProcessResult& result) { build_finished(context, result); });
 }
 
@@ -196,29 +220,13 @@ bool BuildProgram::options_usable(const BuildOptions& options, const QString& sc
 }
 
 void BuildProgram::build_finished(const BuildContext& context, const ChildProcessResult& result) {
-    QPlainTextEdit* console = m_window.views().output_area;
-    const QString title = worded(wording::build_title, m_workbench.host.os_family);
-    switch (result.outcome) {
-    case ChildOutcome::ok:
+    if (result.outcome == ChildOutcome::ok) {
         build_completed(context, result);
         return;
-    case ChildOutcome::timeout:
-        m_workbench.log.log_exception(
-            title + QStringLiteral(" timed out"),
-            OperationFailure(QStringLiteral("TimeoutExpired"), result.error_message));
-        console_write(console, QStringLiteral("\n[Build timed out after 10 minutes]\n"));
-        m_operations.finish_background_operation(QStringLiteral("Build timed out"), false);
-        m_workbench.dialogs.show_error(title, QStringLiteral("Build timed out after 10 minutes."));
-        return;
-    case ChildOutcome::error:
-        m_workbench.log.log_exception(title + QStringLiteral(" failed"),
-                                      OperationFailure(QStringLiteral("OSError"), result.error_message));
-        console_write(console, QStringLiteral("\n[Build failed]\n%1\n").arg(result.error_message));
-        m_operations.finish_background_operation(QStringLiteral("Build failed"), false);
-        m_workbench.dialogs.show_error(title,
-                                       QStringLiteral("Build failed:\n\n%1").arg(result.error_message));
-        return;
     }
+    if (result.outcome == ChildOutcome::cancelled && !context.dist_existed)
+        QDir(context.dist).removeRecursively();
+    m_operations.report_outcome(OperationKind::build, operation_result(result, BUILD_TIMEOUT_MS));
 }
 
 void BuildProgram::build_completed(const BuildContext& context, const ChildProcessResult& result) {
@@ -237,11 +245,12 @@ void BuildProgram::build_completed(const BuildContext& context, const ChildProce
     if (validation.passed) {
         console_write(console, QStringLiteral("\n--- Build complete and validated ---\n%1\n%2\n")
                                    .arg(worded(wording::build_created_line, m_workbench.host.os_family),
-                                        native(validation.exe_path)));
+                                        native_path(validation.exe_path)));
         console_write(console, validation_check_lines(validation));
         record_detailed_build_history(true, elapsed, validation);
         record_source_digest(context);
-        m_operations.finish_background_operation(QStringLiteral("Build finished"), true);
+        m_operations.finish_background_operation(
+            outcome_words(OperationKind::build, {}, m_workbench.host.os_family).status, true);
         m_workflow.mark_workflow_step(2);
         show_build_success_summary(validation, elapsed);
         // A console program is checked at once; a windowed one has a window to show, so it is asked.
@@ -271,9 +280,9 @@ void BuildProgram::build_completed(const BuildContext& context, const ChildProce
 void BuildProgram::record_source_digest(const BuildContext& context) {
     try {
         if (context.source_digest.isEmpty())
-            throw OperationFailure(
-                QStringLiteral("OSError"),
-                QStringLiteral("The built script could not be read: %1").arg(native(context.project_file)));
+            throw OperationFailure(QStringLiteral("OSError"),
+                                   QStringLiteral("The built script could not be read: %1")
+                                       .arg(native_path(context.project_file)));
         record_built_source_digest(context.build_folder, context.source_digest);
     } catch (const std::exception& failure) {
         m_workbench.log.log_exception(QStringLiteral("Could not record the built source"), failure);
@@ -341,7 +350,7 @@ void BuildProgram::open_build_folder() {
         return;
     }
     console_write(m_window.views().output_area,
-                  QStringLiteral("Opened build folder: %1\n").arg(native(folder)));
+                  QStringLiteral("Opened build folder: %1\n").arg(native_path(folder)));
 }
 
 void BuildProgram::show_build_options() {
@@ -374,7 +383,7 @@ void BuildProgram::show_build_options() {
         else
             m_workbench.dialogs.show_error(
                 QStringLiteral("Build Options"),
-                QStringLiteral("Could not remove:\n\n%1").arg(native(build_options_path(build_folder))));
+                QStringLiteral("Could not remove:\n\n%1").arg(native_path(build_options_path(build_folder))));
         return;
     }
     try {
@@ -386,7 +395,8 @@ void BuildProgram::show_build_options() {
             QStringLiteral("Could not save the build options:\n\n%1").arg(describe_failure(failure).message));
         return;
     }
-    console_write(console,
-                  QStringLiteral("Build options saved: %1\n").arg(native(build_options_path(build_folder))));
+    console_write(
+        console,
+        QStringLiteral("Build options saved: %1\n").arg(native_path(build_options_path(build_folder))));
     console_write(console, describe_build_options(dialog.options()));
 }

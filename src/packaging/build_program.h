@@ -9,8 +9,12 @@
 #include <functional>
 #include <optional>
 
+// PyInstaller's time limit.
+inline constexpr int BUILD_TIMEOUT_MS = 600 * 1000;
+
 class BackgroundOperations;
 struct BuildOptions;
+class CommandRegistry;
 class MainWindow;
 class OperationTimer;
 class ProjectFiles;
@@ -27,6 +31,7 @@ class BuildProgram final {
     BuildProgram(Workbench& workbench, MainWindow& window, OperationTimer& timer,
                  BackgroundOperations& operations, SyntaxCheck& syntax, ProjectFiles& files,
                  ProjectWorkflow& workflow);
+    void register_commands(CommandRegistry& commands);
 
     bool ensure_script_saved_for_build();
     // Absent: the user is asked for the build type.
@@ -59,9 +64,16 @@ class BuildProgram final {
         QString dist;
         QString project_file;
         bool windowed = false;
-        QByteArray source_digest; // of the file PyInstaller is given, recorded once the build passes
+        QByteArray source_digest;  // of the file PyInstaller is given, recorded once the build passes
+        bool dist_existed = false; // before this build began
     };
 
+    bool build_prerequisites_met();
+    bool pyinstaller_found();
+    std::optional<QStringList> build_command(const BuildContext& context,
+                                             const std::optional<BuildOptions>& options, bool own_source);
+    void start_build(BuildContext context, const QStringList& command,
+                     const std::optional<BuildOptions>& options);
     bool missing_packages_resolved();
     // False, with the problems shown, when stored options name files that are not there.
     bool options_usable(const BuildOptions& options, const QString& script_folder);

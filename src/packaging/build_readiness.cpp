@@ -7,7 +7,9 @@
 #include "platform/os_family.h"
 #include "platform/worker.h"
 #include "ui/busy_indicator.h"
-#include "ui/console_output.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
+#include "ui/console_view.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"
 #include "ui/widget_factory.h"
@@ -64,9 +66,18 @@ QPushButton* add_button(QHBoxLayout* row, const QString& text, QWidget* parent) 
 
 } // namespace
 
-BuildReadiness::BuildReadiness(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                               ProjectFiles& files)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_files(files) {}
+BuildReadiness::BuildReadiness(Workbench& workbench, MainWindow& window, ConsoleView& console,
+                               ThemeController& themes, ProjectFiles& files)
+    : m_workbench(workbench), m_window(window), m_console(console), m_themes(themes), m_files(files) {}
+
+void BuildReadiness::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::show_build_readiness_general)
+        .text(QStringLiteral("Build Readiness Check"))
+        .on_triggered([this] { show_build_readiness(QStringLiteral("general")); });
+    commands.add(cmd::export_environment_report)
+        .text(QStringLiteral("Export Environment Report"))
+        .on_triggered([this] { export_environment_report(); });
+}
 
 EnvironmentContext BuildReadiness::environment_context() const {
     EnvironmentContext context;
@@ -248,9 +259,8 @@ bool BuildReadiness::build_readiness_passed(const QString& kind) {
     const EnvironmentReport report = collect_environment_report(kind);
     if (!report.has_failed_check()) return true;
     const QString text = environment_report_text(report);
-    QPlainTextEdit* console = m_window.views().output_area;
-    console_clear(console);
-    console_write(console, text);
+    m_console.clear();
+    m_console.write(text);
     m_themes.set_console_state(QStringLiteral("warning"));
     m_workbench.log.log_event(QStringLiteral("Build readiness failed"), text);
     // The window collects a fresh report of its own; whatever it answers, the operation stops here.

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class CommandRegistry;
+class ConsoleView;
 class MainWindow;
 class QObject;
 class ProjectFiles;
@@ -25,7 +27,9 @@ struct ReadinessAnswer {
 // Build Program and the installer pass through.
 class BuildReadiness final {
   public:
-    BuildReadiness(Workbench& workbench, MainWindow& window, ThemeController& themes, ProjectFiles& files);
+    BuildReadiness(Workbench& workbench, MainWindow& window, ConsoleView& console, ThemeController& themes,
+                   ProjectFiles& files);
+    void register_commands(CommandRegistry& commands);
 
     // Hooks filled by the dependency tools; each is called only when set, on the GUI thread.
     std::function<QStringList()> missing_packages;
@@ -66,6 +70,7 @@ class BuildReadiness final {
 
     Workbench& m_workbench;
     MainWindow& m_window;
+    ConsoleView& m_console;
     ThemeController& m_themes;
     ProjectFiles& m_files;
 };

@@ -1,5 +1,6 @@
 #include "packaging/check_built_program.h"
 
+#include "app/operation_words.h"
 #include "app/project_names.h"
 #include "app/workbench.h"
 #include "editor/editor_text.h"
@@ -8,7 +9,10 @@
 #include "packaging/build_program.h"
 #include "packaging/portable_zip.h"
 #include "platform/failure.h"
-#include "platform/worker.h"
+#include "platform/live_process.h"
+#include "platform/operation.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 
@@ -46,6 +50,12 @@ CheckBuiltProgram::CheckBuiltProgram(Workbench& workbench, MainWindow& window,
                                      BackgroundOperations& operations, BuildProgram& build)
     : m_workbench(workbench), m_window(window), m_operations(operations), m_build(build) {}
 
+void CheckBuiltProgram::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::check_built_program).text(QStringLiteral("Check Built Program")).on_triggered([this] {
+        check_built_program();
+    });
+}
+
 CheckBuiltProgram::~CheckBuiltProgram() = default;
 
 void CheckBuiltProgram::check_built_program() {
@@ -75,9 +85,14 @@ void CheckBuiltProgram::check_built_program() {
     m_copy = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("tessellar-check-XXXXXX")));
     const QString root = m_copy->path();
     m_child = std::make_unique<LiveProcess>(1000, 64 * 1024);
-    run_in_worker<CopyResult>(
-        &m_window,
-        [exe, dist, name, root] {
+    // Cancel beside the timer ends the program with every process it started.
+    Operation& operation = m_operations.begin_operation(OperationKind::check);
+    operation.set_stop([this] {
+        if (m_child) m_child->stop();
+    });
+    m_operation = &operation;
+    operation.run<CopyResult>(
+        [exe, dist, name, root](const OperationControl&) {
             try {
                 return CopyResult{copy_built_program(exe, dist, name, root), QString()};
             } catch (const std::exception& failure) {
@@ -85,6 +100,7 @@ void CheckBuiltProgram::check_built_program() {
             }
         },
         [this, windowed](const CopyResult& copied) {
+            if (cancelled()) return;
             if (!copied.error.isEmpty()) {
                 CheckOutcome outcome;
                 outcome.last_lines = copied.error;
@@ -104,13 +120,32 @@ void CheckBuiltProgram::run_copy(const QString& copied_exe, bool windowed) {
     const QString root = m_copy->path();
     const QString script_folder = QFileInfo(m_workbench.current_file).absolutePath();
     m_child->start(request, [this, windowed, root, script_folder](const LiveRunResult& run) {
+        if (cancelled()) return;
         judged(judge_check_run(run, windowed, root, script_folder));
     });
+}
+
+bool CheckBuiltProgram::cancelled() {
+    if (!m_operation || !m_operation->cancel_requested()) return false;
+    m_child.reset();
+    m_copy.reset(); // the fresh copy goes with the check
+    OperationResult result;
+    result.outcome = OperationOutcome::cancelled;
+    const OutcomeWords words = outcome_words(OperationKind::check, result, m_workbench.host.os_family);
+    m_workbench.log.log_event(words.log_title, words.log_text);
+    console_write(m_window.views().output_area, words.console);
+    m_operations.end_operation(result);
+    m_operation = nullptr;
+    return true;
 }
 
 void CheckBuiltProgram::judged(const CheckOutcome& outcome) {
     m_child.reset();
     m_copy.reset();
+    OperationResult ended;
+    ended.outcome = outcome.verdict == CheckVerdict::failed ? OperationOutcome::failed : OperationOutcome::ok;
+    if (m_operation) m_operations.end_operation(ended);
+    m_operation = nullptr;
     const QString report = check_report_text(outcome);
     QPlainTextEdit* console = m_window.views().output_area;
     if (!outcome.last_lines.isEmpty() && outcome.verdict != CheckVerdict::failed)

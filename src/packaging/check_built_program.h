@@ -1,7 +1,9 @@
 #pragma once
 
 #include "packaging/built_program_check.h"
+#include "platform/operation.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -9,6 +11,7 @@
 
 class BackgroundOperations;
 class BuildProgram;
+class CommandRegistry;
 class LiveProcess;
 class MainWindow;
 class QTemporaryDir;
@@ -22,6 +25,7 @@ class CheckBuiltProgram final {
     CheckBuiltProgram(Workbench& workbench, MainWindow& window, BackgroundOperations& operations,
                       BuildProgram& build);
     ~CheckBuiltProgram();
+    void register_commands(CommandRegistry& commands);
 
     void check_built_program();
     bool checking() const { return m_child != nullptr; }
@@ -35,6 +39,8 @@ class CheckBuiltProgram final {
 
   private:
     void run_copy(const QString& copied_exe, bool windowed);
+    // True, with the cancel told and the copy removed, once Cancel was pressed.
+    bool cancelled();
     void judged(const CheckOutcome& outcome);
     void offer_fix(const CheckOutcome& outcome, const QString& report);
 
@@ -44,4 +50,5 @@ class CheckBuiltProgram final {
     BuildProgram& m_build;
     std::unique_ptr<QTemporaryDir> m_copy;
     std::unique_ptr<LiveProcess> m_child;
+    QPointer<Operation> m_operation; // the check as the operation Cancel ends
 };

@@ -1,6 +1,7 @@
 #include "packaging/linux_package_build.h"
 
 #include "app/atomic_write.h"
+#include "platform/cancel_flag.h"
 #include "platform/executable_search.h"
 #include "platform/failure.h"
 
@@ -23,12 +24,19 @@ constexpr QFileDevice::Permissions deb_file_mode =
 constexpr QFileDevice::Permissions deb_program_mode =
     deb_file_mode | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
-// The steps as they happen: kept for the result and told to the progress at once.
+// Thrown where a step would begin once the build was cancelled.
+struct DebCancelled {};
+
+// The steps as they happen: kept for the result and told to the progress at once. No step begins
+// after Cancel.
 class DebSteps final {
   public:
-    DebSteps(QString& record, const LinuxPackageProgress& progress)
-        : m_record(record), m_progress(progress) {}
-    void begin(const QString& step) { tell(step + QLatin1Char('\n'), true); }
+    DebSteps(QString& record, const LinuxPackageProgress& progress, const std::shared_ptr<CancelFlag>& cancel)
+        : m_record(record), m_progress(progress), m_cancel(cancel) {}
+    void begin(const QString& step) {
+        if (m_cancel && m_cancel->cancelled()) throw DebCancelled{};
+        tell(step + QLatin1Char('\n'), true);
+    }
     void note(const QString& text) { tell(text, false); }
 
   private:
@@ -38,6 +46,7 @@ class DebSteps final {
     }
     QString& m_record;
     const LinuxPackageProgress& m_progress;
+    const std::shared_ptr<CancelFlag>& m_cancel;
 };
 
 [[noreturn]] void deb_fail(const QString& what, const QString& path) {
@@ -98,8 +107,10 @@ bool deb_is_elf(const QString& path) {
 }
 
 ChildProcessResult deb_run(const QString& program, const QStringList& arguments, const QString& folder,
-                           const QProcessEnvironment& environment, int timeout_ms) {
+                           const LinuxPackageJob& job, int timeout_ms) {
+    const QProcessEnvironment& environment = job.environment;
     ChildProcessRequest request;
+    request.cancel = job.cancel;
     request.program = program;
     request.arguments = arguments;
     request.working_dir = folder;
@@ -115,8 +126,8 @@ QString deb_tool(const QString& name, const QProcessEnvironment& environment) {
 QString deb_architecture(const LinuxPackageJob& job, DebSteps& steps) {
     const QString dpkg = deb_tool(QStringLiteral("dpkg"), job.environment);
     if (!dpkg.isEmpty()) {
-        const ChildProcessResult asked = deb_run(dpkg, {QStringLiteral("--print-architecture")}, {},
-                                                 job.environment, deb_probe_timeout_ms);
+        const ChildProcessResult asked =
+            deb_run(dpkg, {QStringLiteral("--print-architecture")}, {}, job, deb_probe_timeout_ms);
         const QString answer = asked.standard_output.trimmed();
         if (asked.outcome == ChildOutcome::ok && asked.exit_code == 0 && !answer.isEmpty()) {
             steps.note(QStringLiteral("Architecture: %1\n").arg(answer));
@@ -168,7 +179,7 @@ QString deb_depends(const QString& work, const QString& root, const LinuxPackage
                 QStringList{QStringLiteral("-O"), QStringLiteral("--ignore-missing-info"),
                             QStringLiteral("-x") + job.texts.package} +
                     private_folders + binaries,
-                work, job.environment, deb_shlibdeps_timeout_ms);
+                work, job, deb_shlibdeps_timeout_ms);
     const QString depends = shlibs_depends_value(found.standard_output);
     if (found.outcome == ChildOutcome::ok && found.exit_code == 0 && !depends.isEmpty()) {
         steps.note(QStringLiteral("Depends: %1 (from dpkg-shlibdeps)\n").arg(depends));
@@ -200,7 +211,7 @@ void deb_write_changelog(const QString& path, const LinuxPackageJob& job) {
     if (gzip.isEmpty())
         throw OperationFailure(QStringLiteral("FileNotFoundError"), QStringLiteral("gzip was not found."));
     const ChildProcessResult packed =
-        deb_run(gzip, {QStringLiteral("-9n"), path}, {}, job.environment, deb_probe_timeout_ms);
+        deb_run(gzip, {QStringLiteral("-9n"), path}, {}, job, deb_probe_timeout_ms);
     if (packed.outcome != ChildOutcome::ok || packed.exit_code != 0)
         deb_fail(QStringLiteral("Could not compress file"), path);
 }
@@ -256,7 +267,7 @@ QString shlibs_depends_value(const QString& output) {
 LinuxPackageResult make_linux_package(const LinuxPackageJob& given, const LinuxPackageProgress& progress) {
     LinuxPackageResult result;
     LinuxPackageJob job = given;
-    DebSteps steps(result.steps, progress);
+    DebSteps steps(result.steps, progress, job.cancel);
     try {
         if (!QDir().mkpath(job.output_folder))
             deb_fail(QStringLiteral("Could not create folder"), job.output_folder);
@@ -272,7 +283,7 @@ LinuxPackageResult make_linux_package(const LinuxPackageJob& given, const LinuxP
                                       QStringList{QStringLiteral("--build"), root, partial};
         steps.begin(QStringLiteral("Building the package (dpkg-deb)\u2026"));
         steps.note(QStringLiteral("%1 %2\n\n").arg(job.dpkg_deb, arguments.join(QLatin1Char(' '))));
-        result.build = deb_run(job.dpkg_deb, arguments, {}, job.environment, LINUX_PACKAGE_TIMEOUT_MS);
+        result.build = deb_run(job.dpkg_deb, arguments, {}, job, LINUX_PACKAGE_TIMEOUT_MS);
         result.outcome = result.build.outcome;
         result.error = result.build.error_message;
         if (result.build.outcome == ChildOutcome::ok && result.build.exit_code == 0 &&
@@ -284,6 +295,8 @@ LinuxPackageResult make_linux_package(const LinuxPackageJob& given, const LinuxP
         } else {
             QFile::remove(partial);
         }
+    } catch (const DebCancelled&) {
+        result.outcome = ChildOutcome::cancelled;
     } catch (const std::exception& failure) {
         result.outcome = ChildOutcome::error;
         result.error = describe_failure(failure).message;

@@ -8,6 +8,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class CancelFlag;
 
 // Everything the worker needs, fixed on the GUI thread before it starts.
 struct LinuxPackageJob {
@@ -20,10 +23,14 @@ struct LinuxPackageJob {
     QProcessEnvironment environment; // where dpkg, dpkg-shlibdeps and gzip are looked for
     // The architecture, Depends and Installed-Size are worked out by the worker.
     LinuxPackageTexts texts;
+    // Cancel ends the running tool with its process group; no step begins after it, and no partial
+    // package is left.
+    std::shared_ptr<CancelFlag> cancel;
 };
 
 struct LinuxPackageResult {
-    ChildOutcome outcome = ChildOutcome::error; // of dpkg-deb, or error when the tree could not be laid out
+    ChildOutcome outcome = ChildOutcome::error; // of dpkg-deb, error when the tree could not be laid
+                                                // out, cancelled when Cancel came first
     QString package_path;                       // where the package is when dpkg-deb succeeded
     QString steps;                              // what was done, as the progress told it
     ChildProcessResult build;                   // dpkg-deb's own result

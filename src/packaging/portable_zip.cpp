@@ -216,7 +216,7 @@ std::optional<ZipRefusal> portable_zip_refusal(const ZipRequest& request) {
 }
 
 PortableZipResult create_portable_zip(const QString& source, const QString& archive_path, const QString& name,
-                                      OsFamily os, int workers) {
+                                      OsFamily os, int workers, const std::function<bool()>& cancelled) {
     const QString temporary = archive_path + QStringLiteral(".tmp");
     const QString folder = QFileInfo(archive_path).path();
     make_folder(folder);
@@ -240,7 +240,12 @@ PortableZipResult create_portable_zip(const QString& source, const QString& arch
         {
             ParallelDeflate pieces(files, workers);
             for (const ZipEntryInfo& info : infos)
-                write_entry(writer, info, [&pieces] { return pieces.next(); });
+                write_entry(writer, info, [&pieces, &cancelled] {
+                    if (cancelled && cancelled())
+                        throw OperationFailure(QStringLiteral("Cancelled"),
+                                               QStringLiteral("Cancelled by user"));
+                    return pieces.next();
+                });
         }
         PieceDeflater deflater;
         write_entry(writer, readme_info, [&] {

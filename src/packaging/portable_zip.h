@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 // Zip It Up!: the program that Build Program produced, packed into one portable ZIP with a short read-me.
@@ -73,5 +74,7 @@ struct PortableZipResult {
 // (ZIP_DEFLATE_LEVEL, as small as zlib's level 9) with their modification times and Unix modes, and
 // renames it over archive_path. Makes the archive's folder when missing. Compresses on `workers` threads,
 // one per core when 0. Throws OperationFailure; archive_path is then untouched and no ".tmp" is left.
+// `cancelled`, when given, is asked between pieces; once it says yes the packing stops that way too.
 PortableZipResult create_portable_zip(const QString& source, const QString& archive_path, const QString& name,
-                                      OsFamily os, int workers = 0);
+                                      OsFamily os, int workers = 0,
+                                      const std::function<bool()>& cancelled = {});

@@ -1,23 +1,23 @@
 #include "packaging/project_workflow.h"
 
+#include "app/project_names.h"
 #include "app/workbench.h"
+#include "operations/script_imports.h"
+#include "packages/dependency_tools.h"
+#include "packaging/build_readiness.h"
+#include "packaging/portable_zip.h"
 #include "platform/worker.h"
-#include "ui/main_window.h"
-#include "ui/tooltips.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
+#include "ui/editor_document.h"
+#include "ui/status_line.h"
+#include "ui/workflow_cards.h"
 
 #include <QFileInfo>
-#include <QLabel>
-#include <QPushButton>
 
 namespace {
 
 constexpr int refresh_delay_ms = 500;
-
-void set_hover_text(QPushButton* card, const QString& text) {
-    if (!card) return;
-    card->setProperty(EXPANDED_TOOLTIP_PROPERTY, text);
-    if (ControlTooltip* tooltip = Tooltips::tooltip_of(card)) tooltip->update_text(text);
-}
 
 // A hover text with its "Status: " part replaced.
 QString with_status(const QString& hover_text, const QString& status) {
@@ -27,11 +27,20 @@ QString with_status(const QString& hover_text, const QString& status) {
 
 } // namespace
 
-ProjectWorkflow::ProjectWorkflow(Workbench& workbench, MainWindow& window)
-    : QObject(&window), m_workbench(workbench), m_window(window) {
+ProjectWorkflow::ProjectWorkflow(Workbench& workbench, WorkflowCards& cards, StatusLine& status_line,
+                                 EditorDocument& document, BuildReadiness& readiness,
+                                 DependencyTools& dependencies, ScriptImports& imports, QObject* parent)
+    : QObject(parent), m_workbench(workbench), m_cards(cards), m_status_line(status_line),
+      m_document(document), m_readiness(readiness), m_dependencies(dependencies), m_imports(imports) {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(refresh_delay_ms);
     connect(&m_debounce, &QTimer::timeout, this, &ProjectWorkflow::start_refresh);
+}
+
+void ProjectWorkflow::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::guided_requirements_check_build_exe)
+        .text(QStringLiteral("Check Components & Requirements"))
+        .on_triggered([this] { guided_requirements_check(QStringLiteral("build_exe")); });
 }
 
 void ProjectWorkflow::mark_workflow_step(int step) {
@@ -59,12 +68,11 @@ void ProjectWorkflow::reset_workflow_progress() {
 
 void ProjectWorkflow::set_status_bar_step_message(const QString& text) {
     m_step_message = text;
-    if (QLabel* status_bar = m_window.views().status_bar) status_bar->setText(text);
+    m_status_line.show(text);
 }
 
 bool ProjectWorkflow::step_message_still_shown() const {
-    const QLabel* status_bar = m_window.views().status_bar;
-    return m_step_shown != 0 && status_bar && status_bar->text() == m_step_message;
+    return m_step_shown != 0 && m_status_line.text() == m_step_message;
 }
 
 WorkflowFacts ProjectWorkflow::workflow_facts() const {
@@ -79,8 +87,7 @@ WorkflowFacts ProjectWorkflow::workflow_facts() const {
 }
 
 void ProjectWorkflow::update_workflow_status() {
-    if (QLabel* line = m_window.views().workflow_status_label)
-        line->setText(workflow_status_line(workflow_facts()));
+    m_cards.show_status_line(workflow_status_line(workflow_facts()));
 }
 
 void ProjectWorkflow::refresh_build_button_states() {
@@ -107,7 +114,9 @@ void ProjectWorkflow::operation_state_changed() {
 
 bool ProjectWorkflow::exe_is_current() const {
     const QString project = m_workbench.current_file;
-    const QString exe = latest_built_exe_path ? latest_built_exe_path() : QString();
+    const QString exe =
+        latest_built_exe_path(current_build_folder(m_workbench.paths.build_root, project),
+                              safe_project_name(project), project, m_workbench.host.os_family);
     if (exe.isEmpty()) return false;
     const QFileInfo exe_info(exe);
     const QFileInfo project_info(project);
@@ -120,24 +129,27 @@ bool ProjectWorkflow::exe_is_current() const {
 void ProjectWorkflow::start_refresh() {
     const quint64 generation = m_generation;
     const QString project = m_workbench.current_file;
-    if (project.isEmpty() || !QFileInfo(project).isFile() || !make_requirements_probe) {
+    if (project.isEmpty() || !QFileInfo(project).isFile()) {
         apply_state({});
         return;
     }
     const bool exe_current = exe_is_current();
-    run_in_worker<bool>(this, make_requirements_probe(), [this, generation, exe_current](bool requirements) {
+    const std::function<bool()> probe = m_readiness.requirements_probe(QStringLiteral("build_exe"), [this] {
+        return m_dependencies.missing_packages_among(
+            m_imports.imports_soon(m_document.text_without_waiting()));
+    });
+    run_in_worker<bool>(this, probe, [this, generation, exe_current](bool requirements) {
         if (generation == m_generation) apply_state({requirements, exe_current});
     });
 }
 
 void ProjectWorkflow::update_cards() {
-    MainWindowViews& views = m_window.views();
     const WorkflowFacts facts = workflow_facts();
     const StepStanding build = build_step_standing(facts);
     const StepStanding zip = zip_step_standing(facts);
-    if (views.test_program_button) views.test_program_button->setEnabled(!facts.busy);
-    if (views.build_exe_button) views.build_exe_button->setEnabled(step_card_enabled(build));
-    if (views.zip_package_button) views.zip_package_button->setEnabled(step_card_enabled(zip));
+    m_cards.set_enabled(WorkflowCard::test_program, !facts.busy);
+    m_cards.set_enabled(WorkflowCard::build_program, step_card_enabled(build));
+    m_cards.set_enabled(WorkflowCard::zip_it_up, step_card_enabled(zip));
 
     // Said on the card during a run too: the run does not change what a click will ask for.
     const bool needs_save = facts.test_passed && !facts.project_saved;
@@ -147,18 +159,19 @@ void ProjectWorkflow::update_cards() {
     const PrerequisiteState known = facts.prerequisites.value_or(PrerequisiteState{});
     const OsFamily os = m_workbench.host.os_family;
     if (needs_save) {
-        set_hover_text(
-            views.build_exe_button,
+        m_cards.set_hover_text(
+            WorkflowCard::build_program,
             with_status(build_card_hover_text(facts.test_passed, false, os), build_card_save_first_status()));
     } else if (facts.prerequisites || was_asking_for_save) {
-        set_hover_text(views.build_exe_button,
-                       build_card_hover_text(facts.test_passed, known.requirements, os));
+        m_cards.set_hover_text(WorkflowCard::build_program,
+                               build_card_hover_text(facts.test_passed, known.requirements, os));
     }
     if (facts.prerequisites)
-        set_hover_text(views.zip_package_button,
-                       zip_card_hover_text(facts.build_passed, known.requirements, known.exe_current));
+        m_cards.set_hover_text(
+            WorkflowCard::zip_it_up,
+            zip_card_hover_text(facts.build_passed, known.requirements, known.exe_current));
 
-    if (QLabel* line = views.workflow_status_label) line->setText(workflow_status_line(facts));
+    m_cards.show_status_line(workflow_status_line(facts));
     // The step message follows the card it names until something else writes there.
     if (step_message_still_shown()) {
         const QString message = workflow_step_message(m_step_shown, facts);
@@ -170,19 +183,10 @@ void ProjectWorkflow::update_cards() {
 
 // While the project is not saved, the card's second line says what a click on it will ask for.
 void ProjectWorkflow::show_build_card_save_line(bool needs_save) {
-    QPushButton* card = m_window.views().build_exe_button;
-    if (!card || needs_save == m_build_card_asks_for_save) return;
+    if (needs_save == m_build_card_asks_for_save) return;
     m_build_card_asks_for_save = needs_save;
-    if (needs_save) {
-        m_build_card_text = card->text();
-        m_build_card_description = card->accessibleDescription();
-        card->setText(m_build_card_text.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n') +
-                      build_card_save_first_line());
-        card->setAccessibleDescription(build_card_save_first_line());
-    } else {
-        card->setText(m_build_card_text);
-        card->setAccessibleDescription(m_build_card_description);
-    }
+    m_cards.show_second_line(WorkflowCard::build_program,
+                             needs_save ? build_card_save_first_line() : QString());
 }
 
 void ProjectWorkflow::apply_state(const PrerequisiteState& state) {
@@ -192,14 +196,14 @@ void ProjectWorkflow::apply_state(const PrerequisiteState& state) {
 }
 
 bool ProjectWorkflow::guided_requirements_check(const QString& kind) {
-    EnvironmentReport report = collect_environment_report(kind);
+    EnvironmentReport report = m_readiness.collect_environment_report(kind);
     const QStringList missing = missing_packages_of(report);
-    if (!missing.isEmpty() && install_packages_with_permission) {
-        install_packages_with_permission(missing);
-        report = collect_environment_report(kind);
+    if (!missing.isEmpty()) {
+        m_dependencies.install_packages_with_permission(missing);
+        report = m_readiness.collect_environment_report(kind);
     }
     if (report.has_failed_check()) {
-        if (show_build_readiness) show_build_readiness(kind);
+        m_readiness.show_build_readiness(kind, true);
         refresh_build_button_states();
         return false;
     }

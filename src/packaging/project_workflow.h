@@ -9,18 +9,28 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <functional>
 #include <optional>
 
-class MainWindow;
+class CommandRegistry;
+class BuildReadiness;
+class DependencyTools;
+class EditorDocument;
+class ScriptImports;
+class StatusLine;
 class Workbench;
+class WorkflowCards;
 
 // The three workflow cards: the progress flags, which cards are open, their hover texts and the
 // status line; and the requirements guide in front of the builds.
 class ProjectWorkflow final : public QObject {
     Q_OBJECT
   public:
-    ProjectWorkflow(Workbench& workbench, MainWindow& window);
+    // The requirements the cards follow are probed from the editor's imports as the statistics bar
+    // already scanned them, so a long script is never parsed again on this thread.
+    ProjectWorkflow(Workbench& workbench, WorkflowCards& cards, StatusLine& status_line,
+                    EditorDocument& document, BuildReadiness& readiness, DependencyTools& dependencies,
+                    ScriptImports& imports, QObject* parent);
+    void register_commands(CommandRegistry& commands);
 
     // A step that passed in an operation started before the last reset is not marked: the text it
     // was passed for is gone.
@@ -37,16 +47,6 @@ class ProjectWorkflow final : public QObject {
     void operation_state_changed();
     bool guided_requirements_check(const QString& kind = QStringLiteral("build_exe"));
 
-    // Hooks filled by the parts that own them.
-    // Made on the GUI thread, run on a worker: true when a "build_exe" report has no failed check.
-    std::function<std::function<bool()>()> make_requirements_probe;
-    // The latest built executable of the open project, or empty.
-    std::function<QString()> latest_built_exe_path;
-    // The guide's steps: a fresh report of the kind, the installation, and the readiness window.
-    std::function<EnvironmentReport(const QString& kind)> collect_environment_report;
-    std::function<bool(const QStringList& packages)> install_packages_with_permission;
-    std::function<void(const QString& kind)> show_build_readiness;
-
     // Emitted after a refresh has been applied to the cards.
     Q_SIGNAL void cards_refreshed();
 
@@ -62,7 +62,12 @@ class ProjectWorkflow final : public QObject {
     bool exe_is_current() const;
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    WorkflowCards& m_cards;
+    StatusLine& m_status_line;
+    EditorDocument& m_document;
+    BuildReadiness& m_readiness;
+    DependencyTools& m_dependencies;
+    ScriptImports& m_imports;
     QTimer m_debounce;
     quint64 m_generation = 0;
     // The prerequisites as the newest refresh answered them; empty while a refresh is pending, so
@@ -74,8 +79,6 @@ class ProjectWorkflow final : public QObject {
     // The step message this class last put in the status bar, rewritten while it is still shown.
     int m_step_shown = 0;
     QString m_step_message;
-    // The Build Program card's own text and description while it asks for the save instead.
+    // The Build Program card asks for the save instead of its usual second line.
     bool m_build_card_asks_for_save = false;
-    QString m_build_card_text;
-    QString m_build_card_description;
 };

@@ -1,5 +1,6 @@
 #include "packaging/zip_it_up.h"
 
+#include "app/operation_words.h"
 #include "app/platform_wording.h"
 #include "app/project_names.h"
 #include "app/workbench.h"
@@ -8,7 +9,9 @@
 #include "packaging/portable_zip.h"
 #include "packaging/project_workflow.h"
 #include "platform/failure.h"
-#include "platform/worker.h"
+#include "platform/operation.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
 #include "ui/console_output.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"
@@ -19,7 +22,6 @@
 
 namespace {
 
-// The worker's completion: the archive written, or why not.
 using ZipOutcome = std::variant<PortableZipResult, QString>;
 
 } // namespace
@@ -28,6 +30,12 @@ ZipItUp::ZipItUp(Workbench& workbench, MainWindow& window, ThemeController& them
                  BackgroundOperations& operations, ProjectWorkflow& workflow)
     : m_workbench(workbench), m_window(window), m_themes(themes), m_timer(timer), m_operations(operations),
       m_workflow(workflow) {}
+
+void ZipItUp::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::create_portable_zip)
+        .text(QStringLiteral("Zip It Up! (Packages the program ready to share)"))
+        .on_triggered([this] { create_portable_zip(); });
+}
 
 QString ZipItUp::latest_built_exe_path() const {
     const QString& file = m_workbench.current_file;
@@ -74,35 +82,35 @@ QString ZipItUp::create_portable_zip() {
 
     const QString name = request.name;
     const OsFamily os = request.os;
-    run_in_worker<ZipOutcome>(
-        &m_window,
-        [source, archive, name, os]() -> ZipOutcome {
+    Operation& operation = m_operations.begin_operation(OperationKind::zip);
+    operation.run<ZipOutcome>(
+        [source, archive, name, os](const OperationControl& control) -> ZipOutcome {
             try {
-                return ::create_portable_zip(source, archive, name, os);
+                return ::create_portable_zip(source, archive, name, os, 0,
+                                             [&control] { return control.cancelled(); });
             } catch (const std::exception& failure) {
                 return describe_failure(failure).message;
             }
         },
-        [this](const ZipOutcome& outcome) {
-            QPlainTextEdit* console = m_window.views().output_area;
-            if (const auto* written = std::get_if<PortableZipResult>(&outcome)) {
-                const QString path = QDir::toNativeSeparators(written->archive_path);
-                console_write(console, QStringLiteral("Portable ZIP created:\n%1\n").arg(path));
-                m_operations.finish_background_operation(QStringLiteral("Portable ZIP finished"), true);
-                m_workflow.mark_workflow_step(3);
-                m_workbench.dialogs.show_information(
-                    QStringLiteral("Zip It Up"),
-                    worded(wording::zip_created, m_workbench.host.os_family).arg(path));
-                return;
-            }
-            const QString error = std::get<QString>(outcome);
-            m_workbench.log.log_exception(QStringLiteral("Portable ZIP failed"),
-                                          OperationFailure(QStringLiteral("OSError"), error));
-            console_write(console, QStringLiteral("\n[Portable ZIP failed]\n%1\n").arg(error));
-            m_operations.finish_background_operation(QStringLiteral("Portable ZIP failed"), false);
-            m_workbench.dialogs.show_error(
-                QStringLiteral("Zip It Up"),
-                QStringLiteral("The portable ZIP could not be created:\n\n%1").arg(error));
+        [this, cancel = operation.cancel_flag()](const ZipOutcome& outcome) {
+            zip_finished(outcome, cancel->cancelled());
         });
     return archive;
+}
+
+void ZipItUp::zip_finished(const std::variant<PortableZipResult, QString>& outcome, bool cancelled) {
+    if (const auto* written = std::get_if<PortableZipResult>(&outcome)) {
+        const QString path = QDir::toNativeSeparators(written->archive_path);
+        console_write(m_window.views().output_area, QStringLiteral("Portable ZIP created:\n%1\n").arg(path));
+        m_operations.finish_background_operation(
+            outcome_words(OperationKind::zip, {}, m_workbench.host.os_family).status, true);
+        m_workflow.mark_workflow_step(3);
+        m_workbench.dialogs.show_information(
+            QStringLiteral("Zip It Up"), worded(wording::zip_created, m_workbench.host.os_family).arg(path));
+        return;
+    }
+    OperationResult result;
+    result.outcome = cancelled ? OperationOutcome::cancelled : OperationOutcome::failed;
+    if (!cancelled) result.detail = std::get<QString>(outcome);
+    m_operations.report_outcome(OperationKind::zip, result);
 }

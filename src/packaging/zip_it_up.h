@@ -1,8 +1,13 @@
 #pragma once
 
+#include "packaging/portable_zip.h"
+
 #include <QString>
 
+#include <variant>
+
 class BackgroundOperations;
+class CommandRegistry;
 class MainWindow;
 class OperationTimer;
 class ProjectWorkflow;
@@ -14,6 +19,7 @@ class ZipItUp final {
   public:
     ZipItUp(Workbench& workbench, MainWindow& window, ThemeController& themes, OperationTimer& timer,
             BackgroundOperations& operations, ProjectWorkflow& workflow);
+    void register_commands(CommandRegistry& commands);
 
     // The archive's path when the worker was started, else empty.
     QString create_portable_zip();
@@ -21,6 +27,9 @@ class ZipItUp final {
     QString latest_built_exe_path() const;
 
   private:
+    // The worker's completion: the archive written, or why not.
+    void zip_finished(const std::variant<PortableZipResult, QString>& outcome, bool cancelled);
+
     Workbench& m_workbench;
     MainWindow& m_window;
     ThemeController& m_themes;

@@ -1,5 +1,6 @@
 #include "platform/child_process.h"
 
+#include "platform/cancel_flag.h"
 #include "platform/streaming_decoder.h"
 
 #include <QDeadlineTimer>
@@ -12,6 +13,8 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -27,10 +30,6 @@ bool program_exists(const QString& program, const QString& working_dir) {
                QFileInfo::exists(QDir(working_dir).filePath(program));
     }
     return !QStandardPaths::findExecutable(program).isEmpty();
-}
-
-QString seconds_text(int milliseconds) {
-    return QString::number(milliseconds / 1000.0);
 }
 
 // How long the streaming wait lets output gather before handing it on.
@@ -73,14 +72,22 @@ ChildProcessResult run_child_process(const ChildProcessRequest& request) {
     if (!request.working_dir.isEmpty()) process.setWorkingDirectory(request.working_dir);
     if (request.environment) process.setProcessEnvironment(*request.environment);
     if (request.hidden_window) hide_child_window(process);
+    if (request.cancel) start_in_own_process_group(process);
 
     ChildProcessResult result;
+    if (request.cancel && request.cancel->cancelled()) {
+        result.outcome = ChildOutcome::cancelled;
+        return result;
+    }
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(-1)) {
         result.outcome = ChildOutcome::error;
         result.error_message = child_start_failure(request.program, request.working_dir, process);
         return result;
     }
+    // Cancel before the child was there to end: it is ended here.
+    if (request.cancel && !request.cancel->watch_child(process.processId()))
+        end_process_group(process.processId());
     // A child that reads its input gets what the caller gave, then its end, instead of waiting forever;
     // the waits below write it out.
     if (!request.standard_input.isEmpty()) process.write(request.standard_input);
@@ -99,18 +106,25 @@ ChildProcessResult run_child_process(const ChildProcessRequest& request) {
         // False also comes back when the child had already ended; only a running one timed out.
         timed_out = process.state() != QProcess::NotRunning;
     }
+    if (request.cancel) request.cancel->forget_child();
     if (timed_out) {
-        process.kill();
+        if (request.cancel)
+            end_process_group(process.processId());
+        else
+            process.kill();
         process.waitForFinished(-1);
     }
 
     result.raw_standard_output = output_bytes + process.readAllStandardOutput();
     result.standard_output = decode_child_output(result.raw_standard_output);
     result.standard_error = decode_child_output(error_bytes + process.readAllStandardError());
+    if (request.cancel && request.cancel->cancelled()) {
+        result.outcome = ChildOutcome::cancelled;
+        return result;
+    }
     if (timed_out) {
         result.outcome = ChildOutcome::timeout;
-        result.error_message = QStringLiteral("Command '%1' timed out after %2 seconds")
-                                   .arg(request.program, seconds_text(request.timeout_ms));
+        result.error_message = child_timeout_message(request.program, request.timeout_ms);
         return result;
     }
     result.outcome = ChildOutcome::ok;
@@ -126,6 +140,17 @@ void hide_child_window([[maybe_unused]] QProcess& process) {
         arguments->startupInfo->wShowWindow = SW_HIDE;
     });
 #endif
+}
+
+void start_in_own_process_group([[maybe_unused]] QProcess& process) {
+#ifndef Q_OS_WIN
+    process.setChildProcessModifier([] { ::setsid(); });
+#endif
+}
+
+QString child_timeout_message(const QString& program, int timeout_ms) {
+    return QStringLiteral("Command '%1' timed out after %2 seconds")
+        .arg(program, QString::number(timeout_ms / 1000.0));
 }
 
 QString child_start_failure(const QString& program, const QString& working_dir, const QProcess& process) {

@@ -4,8 +4,10 @@
 #include <QProcess>
 
 #ifdef Q_OS_WIN
-#include <shellapi.h>
 #include <windows.h>
+
+// shellapi.h uses the types windows.h declares.
+#include <shellapi.h>
 #endif
 
 QString SystemDesktopShell::open_path(const QString& path) {

@@ -246,8 +246,7 @@ class LiveProcess::Reader final : public QObject {
         } else if (stop_requested.load()) {
             m_result.outcome = LiveOutcome::stopped;
         } else if (m_result.outcome == LiveOutcome::timeout) {
-            m_result.error_message = QStringLiteral("Command '%1' timed out after %2 seconds")
-                                         .arg(m_program, QString::number(m_timeout_ms / 1000.0));
+            m_result.error_message = child_timeout_message(m_program, m_timeout_ms);
         } else {
             m_result.outcome = LiveOutcome::ok;
             m_result.exit_code = m_process->exitStatus() == QProcess::CrashExit ? -1 : m_process->exitCode();

@@ -5,6 +5,7 @@
 #include "platform/python_runtime.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <cstdio>
 #include <string>
@@ -163,9 +164,10 @@ PythonSyntaxError check_failure(const QString& kind, const QString& msg, const Q
 // sys.executable must name the real interpreter, not whatever python3 comes first on PATH nor this
 // program: scripts start it again with subprocess.run([sys.executable, ...]).
 PyStatus set_executable(PyConfig& config) {
-    PyStatus status = PyConfig_SetBytesString(&config, &config.executable, TESSELLAR_PYTHON_EXECUTABLE);
+    const QByteArray interpreter = QFile::encodeName(PythonRuntime::interpreter_executable());
+    PyStatus status = PyConfig_SetBytesString(&config, &config.executable, interpreter.constData());
     if (PyStatus_Exception(status)) return status;
-    return PyConfig_SetBytesString(&config, &config.program_name, TESSELLAR_PYTHON_EXECUTABLE);
+    return PyConfig_SetBytesString(&config, &config.program_name, interpreter.constData());
 }
 
 void report_status(const PyStatus& status) {

@@ -8,7 +8,9 @@
 #include <thread>
 
 // Runs `work` on a thread of its own and hands its result to `done` on the GUI thread, unless
-// `context` is gone by then. The thread is detached: a worker never keeps the program alive.
+// `context` is gone by then. The thread is detached: a worker never keeps the program alive. This is
+// the step under Operation::run (platform/operation.h), which long work the user can cancel goes
+// through; short probes that need no Cancel call it directly.
 template <typename Result>
 void run_in_worker(QObject* context, std::function<Result()> work, std::function<void(Result)> done) {
     QPointer<QObject> guard(context);

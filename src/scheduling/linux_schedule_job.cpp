@@ -6,7 +6,7 @@
 #include "scheduling/schedule_dialog.h"
 #include "scheduling/scheduled_jobs_dialog.h"
 #include "ui/busy_indicator.h"
-#include "ui/console_output.h"
+#include "ui/console_view.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"
 
@@ -43,9 +43,9 @@ QString linux_console_block(const QString& project_title, LinuxScheduler schedul
 
 } // namespace
 
-LinuxScheduleJob::LinuxScheduleJob(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                                   WorkbenchPython& python)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_python(python) {}
+LinuxScheduleJob::LinuxScheduleJob(Workbench& workbench, MainWindow& window, ConsoleView& console,
+                                   ThemeController& themes, WorkbenchPython& python)
+    : m_workbench(workbench), m_window(window), m_console(console), m_themes(themes), m_python(python) {}
 
 LinuxSchedulerTools LinuxScheduleJob::tools() const {
     return LinuxSchedulerTools(m_workbench.host.environment, m_workbench.host.home_dir);
@@ -98,15 +98,14 @@ void LinuxScheduleJob::create_schedule(ScheduleDialog& dialog, LinuxScheduler sc
         [scheduling, scheduler, job](const BusyOutput&) { return scheduling.add(scheduler, job); },
         {false, false, {}, QStringLiteral("The schedule was left unfinished.")});
 
-    QPlainTextEdit* console = m_window.views().output_area;
-    console_write(console, linux_console_block(project_title, scheduler, job, outcome.transcript));
+    m_console.write(linux_console_block(project_title, scheduler, job, outcome.transcript));
     if (!outcome.ok) {
         if (outcome.refused) {
             dialog.set_status(
                 QStringLiteral("The schedule could not be created. See Output / Console for details."));
         } else {
             dialog.set_status(QStringLiteral("Could not create the schedule:\n%1").arg(outcome.error));
-            console_write(console, QStringLiteral("\n[Schedule failed] %1\n").arg(outcome.error));
+            m_console.write(QStringLiteral("\n[Schedule failed] %1\n").arg(outcome.error));
         }
         return;
     }
@@ -148,14 +147,12 @@ void LinuxScheduleJob::show_scheduled_jobs() {
                 return scheduling.remove(*scheduler, task_name);
             },
             {false, false, {}, QStringLiteral("The removal was left unfinished.")});
-        QPlainTextEdit* console = m_window.views().output_area;
-        console_write(console,
-                      QStringLiteral("\n--- Remove Scheduled Job ---\nTask name: %1\n").arg(task_name) +
-                          outcome.transcript);
+        m_console.write(QStringLiteral("\n--- Remove Scheduled Job ---\nTask name: %1\n").arg(task_name) +
+                        outcome.transcript);
         dialog.set_status({});
         refresh();
         if (outcome.ok) return;
-        console_write(console, QStringLiteral("\n[Remove failed] %1\n").arg(outcome.error));
+        m_console.write(QStringLiteral("\n[Remove failed] %1\n").arg(outcome.error));
         dialog.set_status(QStringLiteral("Could not remove the job:\n%1").arg(outcome.error));
     };
     refresh();

@@ -1,9 +1,11 @@
 #include "scheduling/schedule_dialog.h"
 
+#include "ui/dialog_buttons.h"
 #include "ui/widget_factory.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,18 +87,7 @@ ScheduleDialog::ScheduleDialog(QWidget* owner, const Palette& colours, const Sch
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
     setFont(ui_font(9));
-    setAttribute(Qt::WA_StyledBackground);
-    const QString background = colours.value(QStringLiteral("frame_bg"));
-    const QString foreground = colours.value(QStringLiteral("label_fg"));
-    setStyleSheet(QStringLiteral("#schedule_dialog { background-color: %1; }"
-                                 " #schedule_dialog QLabel, #schedule_dialog QRadioButton"
-                                 " { background-color: %1; color: %2; }"
-                                 " #schedule_dialog QGroupBox { background-color: %1; color: %2;"
-                                 " border: 1px groove #9ca3af; margin-top: 8px; }"
-                                 " #schedule_dialog QGroupBox::title { subcontrol-origin: margin; left: 8px;"
-                                 " padding: 0 3px; background-color: %1; color: %2; }"
-                                 " #schedule_dialog QLabel#schedule_status { color: %3; }")
-                      .arg(background, foreground, STATUS_RED));
+    apply_colours(colours);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,91 +103,114 @@ ScheduleDialog::ScheduleDialog(QWidget* owner, const Palette& colours, const Sch
     introduction->setFont(ui_font(9));
     padded_row(layout, 0, 10)->addWidget(introduction);
 
-    auto* project_frame = new QGroupBox(QStringLiteral("Project to schedule"), this);
-    project_frame->setObjectName(QStringLiteral("schedule_project_frame"));
-    auto* project_rows = new QVBoxLayout(project_frame);
-    project_rows->setContentsMargins(10, 8, 10, 8);
-    project_rows->setSpacing(4);
-    project_rows->addWidget(make_label(QStringLiteral("schedule_project_name"),
-                                       QStringLiteral("Project name: %1").arg(project_title), project_frame));
-    project_rows->addWidget(make_wrapped_label(QStringLiteral("schedule_project_file"),
-                                               QStringLiteral("Project file: %1").arg(project_file),
-                                               FILE_WRAP, project_frame));
-    padded_row(layout, 0, 8)->addWidget(project_frame);
-
-    auto* settings_frame = new QGroupBox(QStringLiteral("Schedule settings"), this);
-    settings_frame->setObjectName(QStringLiteral("schedule_settings_frame"));
-    auto* grid = new QGridLayout(settings_frame);
-    grid->setContentsMargins(10, 8, 10, 8);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-    grid->setColumnStretch(1, 1);
-
-    QLabel* name_label =
-        make_label(QStringLiteral("task_name_label"), QStringLiteral("Task name:"), settings_frame);
-    m_task_name = make_entry(QStringLiteral("task_name_entry"), QStringLiteral("Task name"), project_title,
-                             TASK_NAME_CHARACTERS, settings_frame);
-    name_label->setBuddy(m_task_name);
-    grid->addWidget(name_label, 0, 0);
-    grid->addWidget(m_task_name, 0, 1, Qt::AlignLeft);
-
-    grid->addWidget(make_label(QStringLiteral("schedule_kind_label"), QStringLiteral("Run this project:"),
-                               settings_frame),
-                    1, 0);
-    auto* choices = new QHBoxLayout;
-    choices->setSpacing(12);
-    m_kinds = new QButtonGroup(this);
-    const QList<ScheduleKind>& kinds = m_kind_list;
-    for (int index = 0; index < kinds.size(); ++index) {
-        auto* choice = new QRadioButton(kinds.at(index).label, settings_frame);
-        choice->setObjectName(QStringLiteral("schedule_kind_") + kinds.at(index).value.toLower());
-        m_kinds->addButton(choice, index);
-        choices->addWidget(choice);
-    }
-    choices->addStretch(1);
-    grid->addLayout(choices, 1, 1);
-
-    QLabel* time_label = make_label(QStringLiteral("schedule_time_label"),
-                                    QStringLiteral("Time for daily run:"), settings_frame);
-    m_time = make_entry(QStringLiteral("schedule_time_entry"), QStringLiteral("Time for daily run"),
-                        DEFAULT_DAILY_TIME, TIME_CHARACTERS, settings_frame);
-    time_label->setBuddy(m_time);
-    grid->addWidget(time_label, 2, 0);
-    grid->addWidget(m_time, 2, 1, Qt::AlignLeft);
-
-    m_kind_help =
-        make_wrapped_label(QStringLiteral("schedule_kind_help"), QString(), HELP_WRAP, settings_frame);
-    grid->addWidget(m_kind_help, 3, 0, 1, 2);
-    padded_row(layout, 0, 8)->addWidget(settings_frame);
-
+    padded_row(layout, 0, 8)->addWidget(make_project_frame(project_title, project_file));
+    padded_row(layout, 0, 8)->addWidget(make_settings_frame());
     padded_row(layout, 0, 6)
         ->addWidget(make_wrapped_label(QStringLiteral("schedule_note"), wording.after_note, TEXT_WRAP, this));
-
     m_status = make_wrapped_label(QStringLiteral("schedule_status"), QString(), TEXT_WRAP, this);
     padded_row(layout, 0, 6)->addWidget(m_status);
-
     layout->addStretch(1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(SIDE_MARGIN, 6, SIDE_MARGIN, 14);
-    buttons->setSpacing(8);
-    QPushButton* create = make_dialog_button(QStringLiteral("create_schedule_button"),
-                                             QStringLiteral("Create Schedule"), 18, ui_font(10, true), this);
-    apply_button_colours(create, CREATE_GREEN, QStringLiteral("white"), {});
-    QPushButton* open = make_dialog_button(QStringLiteral("open_task_scheduler_button"), wording.jobs_button,
-                                           26, ui_font(9), this);
-    QPushButton* cancel = make_dialog_button(QStringLiteral("schedule_cancel_button"),
-                                             QStringLiteral("Cancel"), 12, ui_font(9), this);
-    buttons->addWidget(create);
-    buttons->addWidget(open);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    add_buttons(layout, wording.jobs_button);
 
     // Toggled rather than clicked, so keyboard choices update the time entry and help text too.
     connect(m_kinds, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
         if (checked) choose_kind(index);
     });
+    load({project_title, m_kind_list.at(0).value, DEFAULT_DAILY_TIME});
+}
+
+// The dashboard palette's frame_bg and label_fg on every label and frame; the status line in red.
+void ScheduleDialog::apply_colours(const Palette& colours) {
+    setAttribute(Qt::WA_StyledBackground);
+    const QString background = colours.value(QStringLiteral("frame_bg"));
+    const QString foreground = colours.value(QStringLiteral("label_fg"));
+    setStyleSheet(QStringLiteral("#schedule_dialog { background-color: %1; }"
+                                 " #schedule_dialog QLabel, #schedule_dialog QRadioButton"
+                                 " { background-color: %1; color: %2; }"
+                                 " #schedule_dialog QGroupBox { background-color: %1; color: %2;"
+                                 " border: 1px groove #9ca3af; margin-top: 8px; }"
+                                 " #schedule_dialog QGroupBox::title { subcontrol-origin: margin; left: 8px;"
+                                 " padding: 0 3px; background-color: %1; color: %2; }"
+                                 " #schedule_dialog QLabel#schedule_status { color: %3; }")
+                      .arg(background, foreground, STATUS_RED));
+}
+
+QGroupBox* ScheduleDialog::make_project_frame(const QString& project_title, const QString& project_file) {
+    auto* frame = new QGroupBox(QStringLiteral("Project to schedule"), this);
+    frame->setObjectName(QStringLiteral("schedule_project_frame"));
+    auto* rows = new QVBoxLayout(frame);
+    rows->setContentsMargins(10, 8, 10, 8);
+    rows->setSpacing(4);
+    rows->addWidget(make_label(QStringLiteral("schedule_project_name"),
+                               QStringLiteral("Project name: %1").arg(project_title), frame));
+    rows->addWidget(make_wrapped_label(QStringLiteral("schedule_project_file"),
+                                       QStringLiteral("Project file: %1").arg(project_file), FILE_WRAP,
+                                       frame));
+    return frame;
+}
+
+QGroupBox* ScheduleDialog::make_settings_frame() {
+    auto* frame = new QGroupBox(QStringLiteral("Schedule settings"), this);
+    frame->setObjectName(QStringLiteral("schedule_settings_frame"));
+    auto* form = new QFormLayout(frame);
+    form->setContentsMargins(10, 8, 10, 8);
+    form->setHorizontalSpacing(8);
+    form->setVerticalSpacing(6);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+
+    QLabel* name_label = make_label(QStringLiteral("task_name_label"), QStringLiteral("Task name:"), frame);
+    m_task_name = make_entry(QStringLiteral("task_name_entry"), QStringLiteral("Task name"), QString(),
+                             TASK_NAME_CHARACTERS, frame);
+    name_label->setBuddy(m_task_name);
+    form->addRow(name_label, m_task_name);
+
+    QLabel* kind_label =
+        make_label(QStringLiteral("schedule_kind_label"), QStringLiteral("Run this project:"), frame);
+    auto* choices = new QHBoxLayout;
+    choices->setSpacing(12);
+    m_kinds = new QButtonGroup(this);
+    for (int index = 0; index < m_kind_list.size(); ++index) {
+        auto* choice = new QRadioButton(m_kind_list.at(index).label, frame);
+        choice->setObjectName(QStringLiteral("schedule_kind_") + m_kind_list.at(index).value.toLower());
+        m_kinds->addButton(choice, index);
+        choices->addWidget(choice);
+    }
+    choices->addStretch(1);
+    form->addRow(kind_label, choices);
+
+    QLabel* time_label =
+        make_label(QStringLiteral("schedule_time_label"), QStringLiteral("Time for daily run:"), frame);
+    m_time = make_entry(QStringLiteral("schedule_time_entry"), QStringLiteral("Time for daily run"),
+                        QString(), TIME_CHARACTERS, frame);
+    time_label->setBuddy(m_time);
+    form->addRow(time_label, m_time);
+
+    m_kind_help = make_wrapped_label(QStringLiteral("schedule_kind_help"), QString(), HELP_WRAP, frame);
+    form->addRow(m_kind_help);
+    return frame;
+}
+
+// Create Schedule and the jobs button at the left, Cancel alone at the right.
+void ScheduleDialog::add_buttons(QVBoxLayout* layout, const QString& jobs_button) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(SIDE_MARGIN, 6, SIDE_MARGIN, 14);
+    QDialogButtonBox* buttons = make_button_row(this);
+    buttons->layout()->setSpacing(8);
+    QPushButton* create = make_dialog_button(QStringLiteral("create_schedule_button"),
+                                             QStringLiteral("Create Schedule"), 18, ui_font(10, true), this);
+    apply_button_colours(create, CREATE_GREEN, QStringLiteral("white"), {});
+    add_to_row(buttons, create, ButtonSide::leading);
+    QPushButton* open = add_to_row(
+        buttons,
+        make_dialog_button(QStringLiteral("open_task_scheduler_button"), jobs_button, 26, ui_font(9), this),
+        ButtonSide::leading);
+    QPushButton* cancel =
+        add_to_row(buttons, make_dialog_button(QStringLiteral("schedule_cancel_button"),
+                                               QStringLiteral("Cancel"), 12, ui_font(9), this));
+    row->addWidget(buttons);
+    layout->addLayout(row);
+
     connect(create, &QPushButton::clicked, this, [this] {
         if (create_schedule) create_schedule();
     });
@@ -204,15 +218,22 @@ ScheduleDialog::ScheduleDialog(QWidget* owner, const Palette& colours, const Sch
         if (open_task_scheduler) open_task_scheduler();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    m_kinds->button(0)->setChecked(true);
-    choose_kind(0);
 }
 
 void ScheduleDialog::choose_kind(int index) {
     const ScheduleKind& kind = m_kind_list.at(index);
     m_time->setEnabled(kind.uses_time);
     m_kind_help->setText(kind.help_text);
+}
+
+void ScheduleDialog::load(const ScheduleForm& form) {
+    m_task_name->setText(form.task_name);
+    m_time->setText(form.time);
+    int index = 0;
+    for (int kind = 0; kind < m_kind_list.size(); ++kind)
+        if (m_kind_list.at(kind).value == form.kind_value) index = kind;
+    m_kinds->button(index)->setChecked(true);
+    choose_kind(index);
 }
 
 ScheduleForm ScheduleDialog::form() const {

@@ -1,7 +1,7 @@
 #include "scheduling/schedule_job.h"
 
+#include "app/platform_wording.h"
 #include "app/workbench.h"
-#include "editor/editor_text.h"
 #include "editor/project_files.h"
 #include "platform/child_process.h"
 #include "platform/executable_search.h"
@@ -9,7 +9,10 @@
 #include "scheduling/schedule_dialog.h"
 #include "scheduling/task_schedule.h"
 #include "ui/busy_indicator.h"
-#include "ui/console_output.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
+#include "ui/console_view.h"
+#include "ui/editor_document.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"
 
@@ -34,10 +37,20 @@ QString not_found(const QString& program) {
 
 } // namespace
 
-ScheduleJob::ScheduleJob(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                         ProjectFiles& files, WorkbenchPython& python)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_files(files),
-      m_linux(workbench, window, themes, python) {}
+ScheduleJob::ScheduleJob(Workbench& workbench, MainWindow& window, ConsoleView& console,
+                         EditorDocument& document, ThemeController& themes, ProjectFiles& files,
+                         WorkbenchPython& python)
+    : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_themes(themes),
+      m_files(files), m_linux(workbench, window, console, themes, python) {}
+
+void ScheduleJob::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::schedule_job).text(QStringLiteral("Schedule Job")).on_triggered([this] {
+        schedule_job();
+    });
+    commands.add(cmd::open_windows_task_scheduler)
+        .text(worded(wording::tools_menu_schedules, m_workbench.host.os_family))
+        .on_triggered([this] { open_windows_task_scheduler(); });
+}
 
 void ScheduleJob::schedule_job() {
     const bool on_linux = m_workbench.host.os_family == OsFamily::linux_other;
@@ -47,7 +60,7 @@ void ScheduleJob::schedule_job() {
                                                         "Scheduler, so it is only available on Windows."));
         return;
     }
-    if (editor_plain_text(m_window.views().text_area).trimmed().isEmpty()) {
+    if (m_document.text().trimmed().isEmpty()) {
         m_workbench.dialogs.show_warning(SCHEDULE_TITLE,
                                          QStringLiteral("There is no project code to schedule."));
         return;
@@ -91,11 +104,10 @@ void ScheduleJob::create_schedule(ScheduleDialog& dialog, const QString& project
         return;
     }
     const ScheduleRequest& request = std::get<ScheduleRequest>(prepared);
-    QPlainTextEdit* console = m_window.views().output_area;
 
     const auto failed = [&](const QString& error) {
         dialog.set_status(QStringLiteral("Could not create the schedule:\n%1").arg(error));
-        console_write(console, QStringLiteral("\n[Schedule failed] %1\n").arg(error));
+        m_console.write(QStringLiteral("\n[Schedule failed] %1\n").arg(error));
     };
     try {
         const QString program = find_executable_on_path(
@@ -117,8 +129,8 @@ void ScheduleJob::create_schedule(ScheduleDialog& dialog, const QString& project
             return;
         }
 
-        console_write(console, schedule_console_block(project_title, request, result.standard_output,
-                                                      result.standard_error));
+        m_console.write(
+            schedule_console_block(project_title, request, result.standard_output, result.standard_error));
         if (result.exit_code != 0) {
             dialog.set_status(
                 QStringLiteral("Windows could not create the schedule. See Output / Console for details."));

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class CommandRegistry;
+class ConsoleView;
+class EditorDocument;
 class MainWindow;
 class ProjectFiles;
 class ScheduleDialog;
@@ -15,8 +18,9 @@ class WorkbenchPython;
 // systemd user timer or the crontab.
 class ScheduleJob final {
   public:
-    ScheduleJob(Workbench& workbench, MainWindow& window, ThemeController& themes, ProjectFiles& files,
-                WorkbenchPython& python);
+    ScheduleJob(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
+                ThemeController& themes, ProjectFiles& files, WorkbenchPython& python);
+    void register_commands(CommandRegistry& commands);
 
     // Refuses on macOS and for an empty editor, saves the project, then shows the modal dialog.
     void schedule_job();
@@ -33,6 +37,8 @@ class ScheduleJob final {
 
     Workbench& m_workbench;
     MainWindow& m_window;
+    ConsoleView& m_console;
+    EditorDocument& m_document;
     ThemeController& m_themes;
     ProjectFiles& m_files;
     LinuxScheduleJob m_linux;

@@ -1,8 +1,9 @@
 #include "scheduling/scheduled_jobs_dialog.h"
 
+#include "ui/dialog_buttons.h"
 #include "ui/widget_factory.h"
 
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -45,17 +46,13 @@ ScheduledJobsDialog::ScheduledJobsDialog(QWidget* owner, const QString& kept_in)
     m_status->setStyleSheet(QStringLiteral("color: #b91c1c;"));
     layout->addWidget(m_status);
 
-    auto* buttons = new QHBoxLayout;
-    m_remove = new QPushButton(QStringLiteral("Remove"), this);
+    // Remove at the left, Close alone at the right.
+    QDialogButtonBox* buttons = make_button_row(this);
+    m_remove = add_to_row(buttons, new QPushButton(QStringLiteral("Remove"), this), ButtonSide::leading);
     m_remove->setObjectName(QStringLiteral("scheduled_jobs_remove"));
-    m_remove->setAutoDefault(false);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    QPushButton* close = add_to_row(buttons, new QPushButton(QStringLiteral("Close"), this));
     close->setObjectName(QStringLiteral("scheduled_jobs_close"));
-    close->setAutoDefault(false);
-    buttons->addWidget(m_remove);
-    buttons->addStretch(1);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     connect(m_list, &QListWidget::currentRowChanged, this,
             [this](int row) { m_remove->setEnabled(row >= 0); });

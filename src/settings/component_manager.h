@@ -1,36 +1,25 @@
 #pragma once
 
-#include "app/json_file_form.h"
+#include "settings/component_choices.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
 class BuildReadiness;
+class CommandRegistry;
 class DependencyTools;
 class MainWindow;
 class QWidget;
 class Workbench;
 
-// The update channels, in the order the window offers them.
-inline const QStringList UPDATE_CHANNELS = {QStringLiteral("Stable"), QStringLiteral("Professional"),
-                                            QStringLiteral("Beta"), QStringLiteral("Custom")};
-
-// The channel stored in the settings; "Stable" when unset.
-QString stored_update_channel(const Json& settings);
-// The address stored for `channel`, trimmed; the default table stands in for a missing
-// update_urls. Empty when the channel has none.
-QString stored_update_url(const Json& settings, const QString& channel);
-// The address of the stored channel.
-QString current_update_url(const Json& settings);
-
 // The Component Manager: package source, installer compiler, update channel and examples page.
-// Edits ui_settings only when Save is pressed; never installs or downloads without a confirmation.
+// Edits the settings only when Save is pressed; never installs or downloads without a confirmation.
 class ComponentManager final {
   public:
     ComponentManager(Workbench& workbench, MainWindow& window, BuildReadiness& readiness,
                      DependencyTools& dependencies);
+    void register_commands(CommandRegistry& commands);
 
     void component_manager_dialog();
     QString current_update_url() const;
@@ -39,10 +28,11 @@ class ComponentManager final {
     std::function<void()> refresh_build_button_states;
 
   private:
-    enum class Closing { discarded, saved, recheck };
-
-    // Shows one window until it closes and says how.
-    Closing run_window();
+    // Shows one window until it closes; returns how it closed (ComponentManagerWindow::RECHECK when
+    // Recheck closed it).
+    int run_window();
+    // Stores the window's choices; false, with the window left open, when they could not be saved.
+    bool save_choices(const ComponentChoices& choices);
     // Tests the address on a worker behind the busy indicator and shows the answer. A package source
     // may also be a local folder, as pip takes it.
     void test_address(QWidget* owner, const QString& url, bool package_source = false);

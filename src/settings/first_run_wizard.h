@@ -5,6 +5,7 @@
 #include <functional>
 
 class BuildReadiness;
+class FirstRunWizardWindow;
 class MainWindow;
 class ThemeController;
 class Workbench;
@@ -28,6 +29,10 @@ class FirstRunWizard final {
     std::function<void()> open_first_example;
 
   private:
+    void check_components(FirstRunWizardWindow& wizard);
+    // Stores the theme and the finished welcome and closes the wizard; false when the save failed.
+    bool finish(FirstRunWizardWindow& wizard);
+
     Workbench& m_workbench;
     MainWindow& m_window;
     ThemeController& m_themes;

@@ -2,10 +2,10 @@
 
 #include <QString>
 
-#include <optional>
-
 class BackgroundOperations;
+class CommandRegistry;
 class MainWindow;
+class SettingsWindow;
 class ThemeController;
 class Workbench;
 class WorkbenchPython;
@@ -15,11 +15,18 @@ class SettingsCommands final {
   public:
     SettingsCommands(Workbench& workbench, MainWindow& window, ThemeController& themes,
                      BackgroundOperations& operations, WorkbenchPython& python);
+    void register_commands(CommandRegistry& commands);
 
     // Returns when the dialog is closed, saved or not.
     void settings_dialog();
 
   private:
+    void choose_background(SettingsWindow& dialog, const QString& state, const QString& shown_name);
+    void recreate_environment();
+    // Takes the dialog's fields and the theme shown into the settings and writes them; the dialog
+    // closes only once they are written.
+    void save(SettingsWindow& dialog);
+
     Workbench& m_workbench;
     MainWindow& m_window;
     ThemeController& m_themes;
@@ -30,11 +37,3 @@ class SettingsCommands final {
 // Writes the settings file; a failure is logged and shown in a "Save Settings" box, and false returned
 // so that the dialog asking stays open.
 bool save_settings_or_report(Workbench& workbench);
-
-// What a number field holds as a whole number: a fraction is cut off, surrounding blanks are
-// allowed; absent for anything that is not a number.
-std::optional<qint64> whole_number_in(const QString& text);
-
-// The text a number field shows after `steps` presses of its arrows: the number plus the steps,
-// kept within [minimum, maximum]; a field that holds no number starts again from the minimum.
-QString stepped_number_text(const QString& text, int steps, qint64 minimum, qint64 maximum, qint64 step);

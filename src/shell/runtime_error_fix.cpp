@@ -5,9 +5,8 @@
 #include "operations/background_operations.h"
 #include "operations/test_program.h"
 #include "packages/dependency_tools.h"
-#include "ui/code_editor.h"
-#include "ui/console_output.h"
-#include "ui/main_window.h"
+#include "ui/console_view.h"
+#include "ui/editor_document.h"
 
 #include <memory>
 
@@ -17,7 +16,8 @@ using Kind = MissingModuleAdvice::Kind;
 
 struct Joined {
     Workbench& workbench;
-    MainWindow& window;
+    ConsoleView& console;
+    EditorDocument& document;
     TestProgram& run;
     DependencyTools& dependencies;
     ErrorAssistance& errors;
@@ -51,16 +51,17 @@ struct Joined {
 
 } // namespace
 
-void join_runtime_errors(Workbench& workbench, MainWindow& window, TestProgram& run,
-                         DependencyTools& dependencies, ErrorAssistance& errors,
+void join_runtime_errors(Workbench& workbench, ConsoleView& console, EditorDocument& document,
+                         TestProgram& run, DependencyTools& dependencies, ErrorAssistance& errors,
                          BackgroundOperations& operations) {
     // Lives as long as the hooks that use it: the controller's.
-    auto joined = std::make_shared<Joined>(Joined{workbench, window, run, dependencies, errors, operations});
+    auto joined =
+        std::make_shared<Joined>(Joined{workbench, console, document, run, dependencies, errors, operations});
     run.set_runtime_error_context = [joined](const QString& kind, const RuntimeErrorReport& report,
                                              const QString& code, const QString& output) {
         ErrorAssistance& errors = joined->errors;
         const ErrorPlace place{report.place.line, report.place.column, report.place.faulty_line};
-        joined->window.views().text_area->set_error_line(
+        joined->document.set_error_line(
             errors.set_last_error_context(kind, report.message, place, code, output).line);
         if (report.failed_import.module.isEmpty()) return;
         const int serial = errors.error_serial();
@@ -72,7 +73,7 @@ void join_runtime_errors(Workbench& workbench, MainWindow& window, TestProgram& 
                 if (advice.kind == Kind::none) return;
                 if (!joined->errors.offer_fix(serial, joined->fix_for(advice))) return;
                 if (!advice.console_line.isEmpty() && (*completing || !joined->workbench.operation_running))
-                    console_write(joined->window.views().output_area, advice.console_line);
+                    joined->console.write(advice.console_line);
             });
         *completing = false;
     };

@@ -4,10 +4,10 @@
 #include "ai_tools/ai_source_mark.h"
 #include "app/app_identity.h"
 #include "app/assets_dir.h"
-#include "app/ui_settings.h"
+#include "app/settings.h"
 #include "platform/failure.h"
 #include "shell/tessellar_application.h"
-#include "ui/console_output.h"
+#include "ui/console_view.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 #include "ui/window_geometry.h"
@@ -93,9 +93,8 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
 
     m_window->build_menu_bar();
     m_window->build_dashboard(workbench.assets_dir);
-    m_tooltips = std::make_unique<Tooltips>(workbench.ui_settings, workbench.operation_running,
-                                            m_window->views().status_bar);
-    attach_control_help(*m_tooltips, m_window->views(), workbench.host.os_family);
+    m_tooltips = m_window->make_tooltips(workbench.settings, workbench.operation_running);
+    m_window->attach_control_help(*m_tooltips);
     m_controller = new WorkbenchController(workbench, *m_window);
 
     try {
@@ -114,7 +113,7 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
     try {
         m_controller->wire_commands();
         m_controller->load_project_state();
-        m_controller->themes.set_theme(setting_theme(workbench.ui_settings));
+        m_controller->themes.set_theme(theme_name(workbench.settings.theme));
         m_controller->editor.update_line_numbers();
         QTimer::singleShot(WORKFLOW_REFRESH_DELAY_MS, m_controller, [controller = m_controller] {
             controller->workflow.refresh_build_button_states();
@@ -126,7 +125,7 @@ void RunningWorkbench::start_up(TessellarApplication* application) {
                                [controller = m_controller] { controller->wizard.first_run_wizard(); });
         QTimer::singleShot(RECOVERY_OFFER_DELAY_MS, m_controller,
                            [controller = m_controller] { controller->recovery.offer_left_copies(); });
-        apply_late_tooltip_texts(*m_tooltips, m_window->views(), workbench.host.os_family);
+        m_window->apply_late_tooltip_texts(*m_tooltips);
         m_controller->apply_startup_status_text();
         m_controller->editor.update_editor_statistics();
         m_controller->write_greeting_lines();
@@ -143,14 +142,13 @@ void RunningWorkbench::open_at_start(const QStringList& paths) {
     if (paths.isEmpty()) return;
     m_controller->files.open_path(QFileInfo(paths.first()).absoluteFilePath());
     for (const QString& ignored : paths.mid(1))
-        console_write(m_window->views().output_area,
-                      QStringLiteral("Only one script is opened at a time; not opened: %1\n")
-                          .arg(QDir::toNativeSeparators(QFileInfo(ignored).absoluteFilePath())));
+        m_window->console().write(QStringLiteral("Only one script is opened at a time; not opened: %1\n")
+                                      .arg(QDir::toNativeSeparators(QFileInfo(ignored).absoluteFilePath())));
 }
 
 void RunningWorkbench::show() {
     // Read when the window appears, on every system: the setting is the user's, not the platform's.
-    if (setting_bool(m_workbench->ui_settings, "auto_maximise"))
+    if (m_workbench->settings.auto_maximise)
         m_window->showMaximized();
     else
         m_window->show();

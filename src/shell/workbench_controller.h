@@ -91,7 +91,6 @@ class WorkbenchController final : public QObject {
 
   private:
     void join_error_assistance();
-    void wire_help_commands();
     void wire_script_run_controls();
 
     Workbench& m_workbench;

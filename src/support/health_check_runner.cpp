@@ -4,12 +4,20 @@
 #include "app/workbench.h"
 #include "packages/interpreter_discovery.h"
 #include "platform/worker.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
 
 #include <QPointer>
 #include <QProgressDialog>
 
 HealthCheckRunner::HealthCheckRunner(Workbench& workbench, QWidget* owner)
     : m_workbench(workbench), m_owner(owner) {}
+
+void HealthCheckRunner::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::startup_health_summary_dialog)
+        .text(QStringLiteral("Startup Health Check"))
+        .on_triggered([this] { startup_health_summary(true); });
+}
 
 void HealthCheckRunner::startup_health_summary(bool show_dialog, Done done) {
     if (m_running) return;

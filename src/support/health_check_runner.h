@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class CommandRegistry;
 class Workbench;
 
 // Runs the start-up health check off the GUI thread (interpreter discovery can take seconds), then
@@ -16,6 +17,7 @@ class HealthCheckRunner final : public QObject {
     using Done = std::function<void(bool all_passed, const QString& report)>;
 
     HealthCheckRunner(Workbench& workbench, QWidget* owner);
+    void register_commands(CommandRegistry& commands);
 
     void startup_health_summary(bool show_dialog, Done done = {});
     bool running() const { return m_running; }

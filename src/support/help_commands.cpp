@@ -9,12 +9,15 @@
 #include "packaging/build_program.h"
 #include "packaging/build_readiness.h"
 #include "platform/failure.h"
+#include "platform/native_path.h"
 #include "support/about_support_window.h"
 #include "support/help_documents.h"
 #include "support/support_snapshot.h"
 #include "support/text_document_window.h"
 #include "ui/busy_indicator.h"
-#include "ui/console_output.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
+#include "ui/console_view.h"
 #include "ui/main_window.h"
 #include "ui/theme_controller.h"
 
@@ -24,16 +27,41 @@ namespace {
 
 const QString FEATURES_FILE_NAME = QStringLiteral("Brelvik_Tessellar_Features_and_Options.txt");
 
-QString native(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
 } // namespace
 
-HelpCommands::HelpCommands(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                           ProjectFiles& files, BuildReadiness& readiness, BuildProgram& build)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_files(files), m_readiness(readiness),
-      m_build(build) {}
+HelpCommands::HelpCommands(Workbench& workbench, MainWindow& window, ConsoleView& console,
+                           ThemeController& themes, ProjectFiles& files, BuildReadiness& readiness,
+                           BuildProgram& build)
+    : m_workbench(workbench), m_window(window), m_console(console), m_themes(themes), m_files(files),
+      m_readiness(readiness), m_build(build) {}
+
+void HelpCommands::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::show_user_guide).text(QStringLiteral("User Guide")).on_triggered([this] {
+        show_user_guide();
+    });
+    commands.add(cmd::show_release_notes)
+        .text(QStringLiteral("Commercial Release Notes"))
+        .on_triggered([this] { show_release_notes(); });
+    commands.add(cmd::show_commercial_checklist)
+        .text(QStringLiteral("Commercial Release Checklist"))
+        .on_triggered([this] { show_commercial_checklist(); });
+    commands.add(cmd::export_support_snapshot)
+        .text(QStringLiteral("Export Support Snapshot"))
+        .on_triggered([this] { export_support_snapshot(); });
+    commands.add(cmd::open_features_file)
+        .text(QStringLiteral("Features & Options List"))
+        .on_triggered([this] { open_features_file(); });
+    commands.add(cmd::contact_creator)
+        .text(QStringLiteral("Contact Creator / Suggestions / Bug Reports"))
+        .on_triggered([this] { contact_creator(); });
+    commands.add(cmd::check_for_updates).text(QStringLiteral("Check for Updates")).on_triggered([this] {
+        check_for_updates();
+    });
+    commands.add(cmd::about_support).text(QStringLiteral("About & Support")).on_triggered([this] {
+        about_support();
+    });
+    commands.add(cmd::about).text(QStringLiteral("About")).on_triggered([this] { about(); });
+}
 
 void HelpCommands::show_text_document(const QString& title, const QString& content) {
     ::show_text_document(&m_window, title, content);
@@ -73,9 +101,9 @@ QString HelpCommands::support_snapshot_text() {
     facts.project_name = m_files.display_name();
     facts.project_location = m_files.display_location();
     facts.checks = report.checks;
-    facts.logs_dir = native(m_workbench.paths.logs_dir);
-    facts.settings_dir = native(m_workbench.paths.settings_dir);
-    facts.build_folder = native(m_build.current_build_folder());
+    facts.logs_dir = native_path(m_workbench.paths.logs_dir);
+    facts.settings_dir = native_path(m_workbench.paths.settings_dir);
+    facts.build_folder = native_path(m_build.current_build_folder());
     return ::support_snapshot_text(facts);
 }
 
@@ -90,11 +118,10 @@ void HelpCommands::export_support_snapshot() {
         if (path.isEmpty()) return;
         atomic_write_text(path,
                           with_platform_line_ends(text + QLatin1Char('\n'), m_workbench.host.os_family));
-        console_write(m_window.views().output_area,
-                      QStringLiteral("Support snapshot exported: %1\n").arg(native(path)));
+        m_console.write(QStringLiteral("Support snapshot exported: %1\n").arg(native_path(path)));
         m_workbench.dialogs.show_information(
             QStringLiteral("Support Snapshot"),
-            QStringLiteral("Support snapshot created:\n\n%1").arg(native(path)));
+            QStringLiteral("Support snapshot created:\n\n%1").arg(native_path(path)));
     } catch (const std::exception& failure) {
         try {
             m_workbench.log.log_exception(QStringLiteral("Support snapshot export failed"), failure);
@@ -114,16 +141,15 @@ void HelpCommands::open_features_file() {
         // Written anew every time, so the list always describes this version.
         const OsFamily os = m_workbench.host.os_family;
         atomic_write_text(
-            path, with_platform_line_ends(features_text(APP_NAME, APP_VERSION, native(folder), os), os));
-        console_write(m_window.views().output_area,
-                      QStringLiteral("Features list written to: %1\n").arg(native(path)));
+            path, with_platform_line_ends(features_text(APP_NAME, APP_VERSION, native_path(folder), os), os));
+        m_console.write(QStringLiteral("Features list written to: %1\n").arg(native_path(path)));
         if (m_workbench.host.os_family == OsFamily::windows) {
             const QString error = m_workbench.shell.open_path(path);
             if (!error.isEmpty()) throw OperationFailure(QStringLiteral("OSError"), error);
         } else {
             m_workbench.dialogs.show_information(
                 QStringLiteral("Features & Options"),
-                QStringLiteral("Features list saved to:\n%1").arg(native(path)));
+                QStringLiteral("Features list saved to:\n%1").arg(native_path(path)));
         }
     } catch (const std::exception& failure) {
         m_workbench.dialogs.show_error(
@@ -139,7 +165,7 @@ void HelpCommands::contact_creator() {
                                        QStringLiteral("Could not open the contact page:\n\n%1").arg(error));
         return;
     }
-    console_write(m_window.views().output_area, QStringLiteral("Opened contact page: %1\n").arg(CONTACT_URL));
+    m_console.write(QStringLiteral("Opened contact page: %1\n").arg(CONTACT_URL));
 }
 
 void HelpCommands::check_for_updates() {
@@ -149,7 +175,7 @@ void HelpCommands::check_for_updates() {
                                        QStringLiteral("Could not open the update page:\n\n%1").arg(error));
         return;
     }
-    console_write(m_window.views().output_area, QStringLiteral("Opened update page: %1\n").arg(UPDATE_URL));
+    m_console.write(QStringLiteral("Opened update page: %1\n").arg(UPDATE_URL));
 }
 
 void HelpCommands::about_support() {
@@ -162,8 +188,8 @@ void HelpCommands::about_support() {
         QStringLiteral("Operating system: ") + operating_system_description(),
         QStringLiteral("Current project: ") + m_files.display_name(),
         QStringLiteral("Project location: ") + m_files.display_location(),
-        QStringLiteral("Backup folder: ") + native(m_workbench.paths.projects_dir),
-        QStringLiteral("Build folder: ") + native(m_build.current_build_folder()),
+        QStringLiteral("Backup folder: ") + native_path(m_workbench.paths.projects_dir),
+        QStringLiteral("Build folder: ") + native_path(m_build.current_build_folder()),
         QString(),
         QStringLiteral("Support options:"),
         QStringLiteral("- Contact the creator for suggestions, bug reports, and feedback."),

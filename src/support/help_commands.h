@@ -5,6 +5,8 @@
 
 class BuildProgram;
 class BuildReadiness;
+class CommandRegistry;
+class ConsoleView;
 class MainWindow;
 class ProjectFiles;
 class ThemeController;
@@ -13,8 +15,9 @@ class Workbench;
 // The Help menu: documents, the features list, the support snapshot, web links and the about boxes.
 class HelpCommands final {
   public:
-    HelpCommands(Workbench& workbench, MainWindow& window, ThemeController& themes, ProjectFiles& files,
-                 BuildReadiness& readiness, BuildProgram& build);
+    HelpCommands(Workbench& workbench, MainWindow& window, ConsoleView& console, ThemeController& themes,
+                 ProjectFiles& files, BuildReadiness& readiness, BuildProgram& build);
+    void register_commands(CommandRegistry& commands);
 
     void show_text_document(const QString& title, const QString& content);
     void show_user_guide();
@@ -35,6 +38,7 @@ class HelpCommands final {
 
     Workbench& m_workbench;
     MainWindow& m_window;
+    ConsoleView& m_console;
     ThemeController& m_themes;
     ProjectFiles& m_files;
     BuildReadiness& m_readiness;

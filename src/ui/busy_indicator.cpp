@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,10 +22,14 @@ constexpr int output_line_limit = 5000;
 // Laying out one endless line costs more with every piece added to it, so the view breaks lines
 // this long (the collected output keeps them whole).
 constexpr qsizetype shown_line_limit = 1000;
+// After Cancel the work has this long to end before the wait gives up on it.
+constexpr int cancelled_work_grace_ms = 3000;
 
 } // namespace
 
-BusyIndicator::BusyIndicator(QWidget* owner, const QString& title, const QString& message) : QDialog(owner) {
+BusyIndicator::BusyIndicator(QWidget* owner, const QString& title, const QString& message,
+                             std::shared_ptr<CancelFlag> cancel)
+    : QDialog(owner) {
     setObjectName(QStringLiteral("busy_indicator"));
     setWindowTitle(title);
     setWindowModality(Qt::ApplicationModal);
@@ -47,6 +53,16 @@ BusyIndicator::BusyIndicator(QWidget* owner, const QString& title, const QString
     m_output->setFont(code_font(9));
     m_output->setMaximumBlockCount(output_line_limit);
     layout->addWidget(m_output, 1);
+    if (cancel) {
+        m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        m_cancel->setObjectName(QStringLiteral("busy_cancel_button"));
+        m_cancel->setAccessibleName(QStringLiteral("Cancel the running step"));
+        layout->addWidget(m_cancel, 0, Qt::AlignRight);
+        connect(m_cancel, &QPushButton::clicked, this, [this, cancel] {
+            m_cancel->setEnabled(false);
+            cancel->cancel();
+        });
+    }
     resize(640, 360);
 }
 
@@ -84,12 +100,20 @@ void BusyIndicator::reject() {
 }
 
 bool run_work_behind_busy_indicator(QWidget* owner, const QString& title, const QString& message,
-                                    std::function<void(const BusyOutput& output)> work) {
-    QPointer<BusyIndicator> dialog = new BusyIndicator(owner, title, message);
+                                    std::function<void(const BusyOutput& output)> work,
+                                    std::shared_ptr<CancelFlag> cancel) {
+    QPointer<BusyIndicator> dialog = new BusyIndicator(owner, title, message, cancel);
     QEventLoop loop;
     bool done = false;
     // An owner that goes away takes the dialog with it; nothing is left to wait in front of.
     QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    // Work that does not end soon after Cancel (a network wait) is left to finish unobserved.
+    QTimer grace;
+    grace.setSingleShot(true);
+    QObject::connect(&grace, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (QPushButton* button = dialog->findChild<QPushButton*>(QStringLiteral("busy_cancel_button")))
+        QObject::connect(button, &QPushButton::clicked, &grace,
+                         [&grace] { grace.start(cancelled_work_grace_ms); });
 
     // Output travels to the GUI thread the same way the result does, so all of it is shown first.
     BusyOutput output = [dialog](const QString& text) {
@@ -129,7 +153,8 @@ ChildProcessResult run_behind_busy_indicator(QWidget* owner, const QString& titl
     interrupted.outcome = ChildOutcome::error;
     interrupted.error_message =
         QStringLiteral("The wait for '%1' ended before the program did.").arg(request.program);
-    return run_behind_busy_indicator<ChildProcessResult>(
+    const std::shared_ptr<CancelFlag> cancel = request.cancel;
+    ChildProcessResult result = run_behind_busy_indicator<ChildProcessResult>(
         owner, title, message,
         [request = std::move(request)](const BusyOutput& output) {
             ChildProcessRequest streamed = request;
@@ -139,5 +164,11 @@ ChildProcessResult run_behind_busy_indicator(QWidget* owner, const QString& titl
             };
             return run_child_process(streamed);
         },
-        std::move(interrupted));
+        std::move(interrupted), cancel);
+    // A wait given up after Cancel is the cancel's, not a failure.
+    if (cancel && cancel->cancelled() && result.outcome == ChildOutcome::error) {
+        result.outcome = ChildOutcome::cancelled;
+        result.error_message.clear();
+    }
+    return result;
 }

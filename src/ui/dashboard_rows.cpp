@@ -1,4 +1,6 @@
 #include "app/platform_wording.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
 #include "ui/eliding_label.h"
 #include "ui/main_window_layout.h"
 #include "ui/overflow_row.h"
@@ -35,15 +37,15 @@ ElidingLabel* make_eliding_label(const QString& text, const QFont& font, const Q
 
 QPushButton* add_dropdown(MainWindowViews& views, OverflowRow* row, const QString& text, const QString& name,
                           int width, const QString& background) {
-    QPushButton* button = add_command_button(views, row, text, QString(), width, background);
+    QPushButton* button = add_row_button(views, row, text, width, background);
     button->setObjectName(name);
     button->setMenu(new QMenu(button));
     return button;
 }
 
-QPushButton* make_card(MainWindowViews& views, QGridLayout* grid, int column, const QString& name,
-                       const QString& title, const QString& subtitle, const QString& command,
-                       const QString& colour) {
+QPushButton* make_card(MainWindowViews& views, CommandRegistry& commands, QGridLayout* grid, int column,
+                       const QString& name, const QString& title, const QString& subtitle,
+                       const CommandId& command, const QString& colour) {
     auto* card = new QPushButton(title + QLatin1Char('\n') + subtitle);
     card->setObjectName(name);
     card->setAccessibleName(title);
@@ -60,7 +62,7 @@ QPushButton* make_card(MainWindowViews& views, QGridLayout* grid, int column, co
     card->setMinimumHeight(card->fontMetrics().lineSpacing() * 2 + 14);
     grid->addWidget(card, 0, column);
     views.all_buttons.append(card);
-    views.command_buttons.insert(command, card);
+    commands.place(card, command);
     return card;
 }
 
@@ -72,19 +74,24 @@ OverflowRow* add_overflow_row(MainWindowViews& views, const QString& name, const
     return row;
 }
 
-QPushButton* add_command_button(MainWindowViews& views, OverflowRow* row, const QString& text,
-                                const QString& command, int width, const QString& background) {
+QPushButton* add_row_button(MainWindowViews& views, OverflowRow* row, const QString& text, int width,
+                            const QString& background) {
     QPushButton* button = make_button(text, ButtonStyle{width, background, {}, false}, row);
     row->add(button);
     views.all_buttons.append(button);
-    if (!command.isEmpty()) {
-        button->setObjectName(command + QStringLiteral("_button"));
-        views.command_buttons.insert(command, button);
-    }
     return button;
 }
 
-QWidget* build_header_bar(MainWindowViews& views) {
+QPushButton* add_command_button(MainWindowViews& views, CommandRegistry& commands, OverflowRow* row,
+                                const QString& text, const CommandKey& command, int width,
+                                const QString& background) {
+    QPushButton* button = add_row_button(views, row, text, width, background);
+    button->setObjectName(command.name() + QStringLiteral("_button"));
+    commands.place(button, command);
+    return button;
+}
+
+QWidget* build_header_bar(MainWindowViews& views, CommandRegistry& commands) {
     views.header_frame = new QFrame;
     views.header_frame->setObjectName(QStringLiteral("header_frame"));
     views.header_frame->setAutoFillBackground(true);
@@ -97,21 +104,19 @@ QWidget* build_header_bar(MainWindowViews& views) {
     // Both texts give way to the buttons: a long path or source name is elided in its middle.
     views.project_label = make_eliding_label(QString(), ui_font(10), QStringLiteral("project_label"));
 
-    auto flat_button = [&](const QString& text, const QString& name, const QString& command) {
+    auto flat_button = [&](const QString& text, const QString& name, const CommandId& command) {
         auto* button = new QPushButton(text);
         button->setObjectName(name);
         button->setFont(ui_font(9));
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
-        views.command_buttons.insert(command, button);
+        commands.place(button, command);
         return button;
     };
-    views.rename_header_button =
-        flat_button(QStringLiteral("Rename Project"), QStringLiteral("rename_header_button"),
-                    QStringLiteral("rename_project"));
-    views.location_button =
-        flat_button(QStringLiteral("Show File Location"), QStringLiteral("location_button"),
-                    QStringLiteral("open_file_location"));
+    views.rename_header_button = flat_button(QStringLiteral("Rename Project"),
+                                             QStringLiteral("rename_header_button"), cmd::rename_project);
+    views.location_button = flat_button(QStringLiteral("Show File Location"),
+                                        QStringLiteral("location_button"), cmd::open_file_location);
     views.ai_source_label = make_eliding_label(QStringLiteral("AI Source: Not Set"), ui_font(9, true),
                                                QStringLiteral("ai_source_label"));
     views.ai_source_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -125,40 +130,39 @@ QWidget* build_header_bar(MainWindowViews& views) {
     return views.header_frame;
 }
 
-QWidget* build_toolbar_row(MainWindowViews& views, const AiMenuNames& ai_names) {
+QWidget* build_toolbar_row(MainWindowViews& views, CommandRegistry& commands, const AiMenuNames& ai_names) {
     OverflowRow* row = add_overflow_row(views, QStringLiteral("button_frame"), QMargins(10, 8, 10, 4));
     views.button_frame = row;
     const QString blue = QStringLiteral("#dbeafe");
     QList<QWidget*> controls;
-    controls << add_command_button(views, row, QStringLiteral("New"), QStringLiteral("new_file"), 7, blue);
+    controls << add_command_button(views, commands, row, QStringLiteral("New"), cmd::new_file, 7, blue);
     views.open_dropdown =
         add_dropdown(views, row, QStringLiteral("Open ▼"), QStringLiteral("open_dropdown"), 9, blue);
     views.open_menu = views.open_dropdown->menu();
     controls << views.open_dropdown;
-    controls << add_command_button(views, row, QStringLiteral("Save"), QStringLiteral("save_file"), 7, blue);
-    controls << add_command_button(views, row, QStringLiteral("Rename"), QStringLiteral("rename_project"), 9,
+    controls << add_command_button(views, commands, row, QStringLiteral("Save"), cmd::save_file, 7, blue);
+    controls << add_command_button(views, commands, row, QStringLiteral("Rename"), cmd::rename_project, 9,
                                    blue);
-    controls << add_command_button(views, row, QStringLiteral("Open Project Folder"),
-                                   QStringLiteral("open_project_folder"), 18, blue);
-    controls << add_command_button(views, row, QStringLiteral("Select All"), QStringLiteral("select_all"),
-                                   10);
-    controls << add_command_button(views, row, QStringLiteral("Copy Script"), QStringLiteral("copy_all"), 11);
-    controls << add_command_button(views, row, QStringLiteral("Paste from AI"),
-                                   QStringLiteral("paste_from_ai"), 13);
+    controls << add_command_button(views, commands, row, QStringLiteral("Open Project Folder"),
+                                   cmd::open_project_folder, 18, blue);
+    controls << add_command_button(views, commands, row, QStringLiteral("Select All"), cmd::select_all, 10);
+    controls << add_command_button(views, commands, row, QStringLiteral("Copy Script"), cmd::copy_all, 11);
+    controls << add_command_button(views, commands, row, QStringLiteral("Paste from AI"), cmd::paste_from_ai,
+                                   13);
     views.ai_clipboard_dropdown =
         add_dropdown(views, row, QStringLiteral("AI Clipboard Tools ▼"),
                      QStringLiteral("ai_clipboard_dropdown"), 20, QStringLiteral("#e0f2fe"));
-    fill_ai_clipboard_menu(views.ai_clipboard_dropdown->menu(), views, ai_names);
+    fill_ai_clipboard_menu(views.ai_clipboard_dropdown->menu(), commands, ai_names);
     controls << views.ai_clipboard_dropdown;
-    controls << add_command_button(views, row, QStringLiteral("Clear"), QStringLiteral("clear_all"), 7,
+    controls << add_command_button(views, commands, row, QStringLiteral("Clear"), cmd::clear_all, 7,
                                    QStringLiteral("#fee2e2"));
-    controls << add_command_button(views, row, QStringLiteral("Fix Quotes"),
-                                   QStringLiteral("fix_smart_quotes_in_editor"), 10);
-    controls << add_command_button(views, row, QStringLiteral("Fix Spaces"),
-                                   QStringLiteral("fix_blank_lines_and_spaces"), 10);
-    controls << add_command_button(views, row, QStringLiteral("Check Syntax"),
-                                   QStringLiteral("check_syntax_only"), 12, QStringLiteral("#ede9fe"));
-    controls << add_command_button(views, row, QStringLiteral("Day / Night"), QStringLiteral("toggle_theme"),
+    controls << add_command_button(views, commands, row, QStringLiteral("Fix Quotes"),
+                                   cmd::fix_smart_quotes_in_editor, 10);
+    controls << add_command_button(views, commands, row, QStringLiteral("Fix Spaces"),
+                                   cmd::fix_blank_lines_and_spaces, 10);
+    controls << add_command_button(views, commands, row, QStringLiteral("Check Syntax"),
+                                   cmd::check_syntax_only, 12, QStringLiteral("#ede9fe"));
+    controls << add_command_button(views, commands, row, QStringLiteral("Day / Night"), cmd::toggle_theme,
                                    11);
     // What does not fit leaves from the right end.
     std::reverse(controls.begin(), controls.end());
@@ -166,9 +170,9 @@ QWidget* build_toolbar_row(MainWindowViews& views, const AiMenuNames& ai_names) 
     return row;
 }
 
-QWidget* build_find_replace_row(MainWindowViews& views) {
+QWidget* build_find_replace_row(MainWindowViews& views, CommandRegistry& commands) {
     OverflowRow* row = add_overflow_row(views, QStringLiteral("button_frame2"), QMargins(6, 0, 6, 6));
-    views.button_frame2 = row;
+    views.find_replace_row = row;
     const auto add_entry = [&](const QString& caption, const QString& name, const QString& accessible_name) {
         QLabel* label = make_label(caption, ui_font(9, true));
         auto* entry = new QLineEdit;
@@ -185,18 +189,18 @@ QWidget* build_find_replace_row(MainWindowViews& views) {
     views.find_entry =
         add_entry(QStringLiteral("Find:"), QStringLiteral("find_entry"), QStringLiteral("Find"));
     QList<QWidget*> buttons;
-    buttons << add_command_button(views, row, QStringLiteral("Find"), QStringLiteral("find_all"), 7,
+    buttons << add_command_button(views, commands, row, QStringLiteral("Find"), cmd::find_all, 7,
                                   QStringLiteral("#fef3c7"));
-    buttons << add_command_button(views, row, QStringLiteral("Next"), QStringLiteral("find_next"), 7,
+    buttons << add_command_button(views, commands, row, QStringLiteral("Next"), cmd::find_next, 7,
                                   QStringLiteral("#fef3c7"));
     row->add_spacing(12);
     views.replace_entry =
         add_entry(QStringLiteral("Replace:"), QStringLiteral("replace_entry"), QStringLiteral("Replace"));
-    buttons << add_command_button(views, row, QStringLiteral("Replace"), QStringLiteral("replace_next"), 9,
+    buttons << add_command_button(views, commands, row, QStringLiteral("Replace"), cmd::replace_next, 9,
                                   QStringLiteral("#e0f2fe"));
-    buttons << add_command_button(views, row, QStringLiteral("Replace All"), QStringLiteral("replace_all"),
-                                  11, QStringLiteral("#e0f2fe"));
-    buttons << add_command_button(views, row, QStringLiteral("Clear"), QStringLiteral("clear_find"), 7,
+    buttons << add_command_button(views, commands, row, QStringLiteral("Replace All"), cmd::replace_all, 11,
+                                  QStringLiteral("#e0f2fe"));
+    buttons << add_command_button(views, commands, row, QStringLiteral("Clear"), cmd::clear_find, 7,
                                   QStringLiteral("#fee2e2"));
     row->add_spacing(10);
     views.find_status_label =
@@ -207,7 +211,7 @@ QWidget* build_find_replace_row(MainWindowViews& views) {
     return row;
 }
 
-QWidget* build_workflow_cards(MainWindowViews& views, OsFamily os) {
+QWidget* build_workflow_cards(MainWindowViews& views, CommandRegistry& commands, OsFamily os) {
     auto* holder = new QWidget;
     auto* margins = new QHBoxLayout(holder);
     margins->setContentsMargins(10, 2, 10, 3);
@@ -219,17 +223,16 @@ QWidget* build_workflow_cards(MainWindowViews& views, OsFamily os) {
     grid->setHorizontalSpacing(8);
     for (int column = 0; column < 3; ++column)
         grid->setColumnStretch(column, 1);
-    views.test_program_button =
-        make_card(views, grid, 0, QStringLiteral("test_program_button"), QStringLiteral("① Test Program"),
-                  QStringLiteral("Run your code and check that it works."), QStringLiteral("run_script"),
-                  QStringLiteral("#e5e7eb"));
+    views.test_program_button = make_card(
+        views, commands, grid, 0, QStringLiteral("test_program_button"), QStringLiteral("① Test Program"),
+        QStringLiteral("Run your code and check that it works."), cmd::run_script, QStringLiteral("#e5e7eb"));
     views.build_exe_button = make_card(
-        views, grid, 1, QStringLiteral("build_exe_button"), QStringLiteral("② Build Program"),
-        worded(wording::build_card_subtitle, os), QStringLiteral("build_exe"), QStringLiteral("#d1d5db"));
+        views, commands, grid, 1, QStringLiteral("build_exe_button"), QStringLiteral("② Build Program"),
+        worded(wording::build_card_subtitle, os), cmd::build_exe, QStringLiteral("#d1d5db"));
     views.zip_package_button =
-        make_card(views, grid, 2, QStringLiteral("zip_package_button"), QStringLiteral("③ Zip It Up!"),
-                  QStringLiteral("Create a portable ZIP ready to share."),
-                  QStringLiteral("create_portable_zip"), QStringLiteral("#cbd5e1"));
+        make_card(views, commands, grid, 2, QStringLiteral("zip_package_button"),
+                  QStringLiteral("③ Zip It Up!"), QStringLiteral("Create a portable ZIP ready to share."),
+                  cmd::create_portable_zip, QStringLiteral("#cbd5e1"));
     views.build_installer_button = views.zip_package_button;
     margins->addWidget(views.workflow_frame);
     return holder;

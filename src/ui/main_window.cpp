@@ -1,10 +1,24 @@
 #include "ui/main_window.h"
 
+#include "ui/code_editor.h"
+#include "ui/console_view.h"
+#include "ui/context_menus.h"
+#include "ui/editor_document.h"
+#include "ui/editor_pane_view.h"
+#include "ui/find_bar.h"
 #include "ui/main_window_layout.h"
+#include "ui/project_header.h"
+#include "ui/status_line.h"
+#include "ui/timer_view.h"
+#include "ui/tooltips.h"
 #include "ui/window_geometry.h"
+#include "ui/workflow_cards.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,8 +35,10 @@ MainWindow::MainWindow(AiMenuNames ai_menu_names, OsFamily os, QWidget* parent)
     setMinimumSize(MAIN_WINDOW_MINIMUM_SIZE);
 }
 
+MainWindow::~MainWindow() = default;
+
 void MainWindow::build_menu_bar() {
-    ::build_menu_bar(menuBar(), m_views, m_ai_menu_names, m_os);
+    ::build_menu_bar(menuBar(), m_commands, m_ai_menu_names, m_os);
 }
 
 void MainWindow::build_dashboard(const QString& assets_dir) {
@@ -30,11 +46,11 @@ void MainWindow::build_dashboard(const QString& assets_dir) {
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(build_header_bar(m_views));
-    column->addWidget(build_toolbar_row(m_views, m_ai_menu_names));
-    column->addWidget(build_find_replace_row(m_views));
-    m_views.button_frame2->hide();
-    column->addWidget(build_workflow_cards(m_views, m_os));
+    column->addWidget(build_header_bar(m_views, m_commands));
+    column->addWidget(build_toolbar_row(m_views, m_commands, m_ai_menu_names));
+    column->addWidget(build_find_replace_row(m_views, m_commands));
+    m_views.find_replace_row->hide();
+    column->addWidget(build_workflow_cards(m_views, m_commands, m_os));
     column->addWidget(build_workflow_status_line(m_views));
     column->addWidget(build_status_bar(m_views));
 
@@ -46,7 +62,7 @@ void MainWindow::build_dashboard(const QString& assets_dir) {
     m_views.main_pane->setHandleWidth(8);
     m_views.main_pane->setChildrenCollapsible(false);
     m_views.main_pane->addWidget(build_editor_pane(m_views));
-    m_views.main_pane->addWidget(build_console_pane(m_views, assets_dir));
+    m_views.main_pane->addWidget(build_console_pane(m_views, m_commands, assets_dir));
     m_views.main_pane->setStretchFactor(0, 1);
     m_views.main_pane->setStretchFactor(1, 0);
     m_views.editor_frame->setMinimumHeight(m_editor_minimum);
@@ -56,13 +72,41 @@ void MainWindow::build_dashboard(const QString& assets_dir) {
     column->addWidget(pane_holder, 1);
     setCentralWidget(central);
     central->installEventFilter(this);
+    make_feature_views();
+    attach_context_menus(m_views, m_commands);
 }
 
-void MainWindow::connect_command(const QString& command, const std::function<void()>& handler) {
-    for (QAction* action : m_views.actions.values(command))
-        connect(action, &QAction::triggered, this, [handler] { handler(); });
-    for (QPushButton* button : m_views.command_buttons.values(command))
-        connect(button, &QPushButton::clicked, this, [handler] { handler(); });
+std::unique_ptr<Tooltips> MainWindow::make_tooltips(const SettingsValue& settings,
+                                                    const bool& operation_running) {
+    return std::make_unique<Tooltips>(settings, operation_running, m_views.status_bar);
+}
+
+void MainWindow::attach_control_help(Tooltips& tooltips) {
+    ::attach_control_help(tooltips, m_views, m_os);
+}
+
+void MainWindow::apply_late_tooltip_texts(Tooltips& tooltips) {
+    ::apply_late_tooltip_texts(tooltips, m_views, m_os);
+}
+
+void MainWindow::make_feature_views() {
+    m_console = new ConsoleView(m_views.output_area,
+                                ConsoleView::RunControls{m_views.script_input, m_views.send_input_button,
+                                                         m_views.end_input_button, m_views.stop_script_button,
+                                                         m_views.open_run_output_button},
+                                m_views.text_area);
+    m_status_line = std::make_unique<StatusLine>(m_views.status_bar);
+    m_document = new EditorDocument(m_views.text_area);
+    m_editor_pane = new EditorPaneView(m_views.text_area, m_views.editor_stats_label,
+                                       m_views.editor_watermark, m_views.output_area);
+    m_find_bar = new FindBar(m_views.find_replace_row, m_views.find_entry, m_views.replace_entry,
+                             m_views.find_status_label, m_views.text_area);
+    m_workflow_cards = std::make_unique<WorkflowCards>(
+        std::array{m_views.test_program_button, m_views.build_exe_button, m_views.zip_package_button},
+        m_views.workflow_status_label);
+    m_timer_view = new TimerView(m_views.build_timer_title_label, m_views.build_timer_label,
+                                 m_views.cancel_operation_button);
+    m_project_header = std::make_unique<ProjectHeader>(m_views.project_label, m_views.ai_source_label, this);
 }
 
 void MainWindow::close_for_good() {

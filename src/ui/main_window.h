@@ -1,17 +1,16 @@
 #pragma once
 
 #include "platform/os_family.h"
+#include "ui/command_registry.h"
 
-#include <QHash>
 #include <QList>
 #include <QMainWindow>
-#include <QMultiHash>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -22,6 +21,16 @@ class QPushButton;
 class QSplitter;
 class QWidget;
 class CodeEditor;
+class ConsoleView;
+class EditorDocument;
+class EditorPaneView;
+class FindBar;
+class SettingsValue;
+class Tooltips;
+class ProjectHeader;
+class StatusLine;
+class TimerView;
+class WorkflowCards;
 
 // The widgets other parts of the program update, by the names they are known by. Each one also
 // carries that name as its objectName, so tests and assistive tools find it.
@@ -38,7 +47,7 @@ struct MainWindowViews {
     QPushButton* ai_clipboard_dropdown = nullptr;
     QMenu* open_menu = nullptr;
 
-    QFrame* button_frame2 = nullptr;
+    QFrame* find_replace_row = nullptr; // object name button_frame2, as accessibility tools know it
     QLineEdit* find_entry = nullptr;
     QLineEdit* replace_entry = nullptr;
     QLabel* find_status_label = nullptr;
@@ -49,7 +58,7 @@ struct MainWindowViews {
     QPushButton* build_exe_button = nullptr;
     QPushButton* zip_package_button = nullptr;
     QPushButton* build_installer_button = nullptr; // the Zip It Up! card under its second name
-    QLabel* workflow_status_label = nullptr;       // shows workflow_status_var
+    QLabel* workflow_status_label = nullptr;       // the workflow's next step, under the cards
 
     QLabel* status_bar = nullptr;
 
@@ -60,7 +69,7 @@ struct MainWindowViews {
     CodeEditor* text_area = nullptr;
     QWidget* line_numbers = nullptr;
     QLabel* editor_watermark = nullptr;
-    QLabel* editor_stats_label = nullptr; // shows editor_stats_var
+    QLabel* editor_stats_label = nullptr; // lines, characters and cursor position
 
     QFrame* console_header = nullptr;
     QLabel* console_title_label = nullptr;
@@ -75,13 +84,9 @@ struct MainWindowViews {
     QList<QLabel*> task_icons;
     QLabel* build_timer_title_label = nullptr;
     QLabel* build_timer_label = nullptr;
+    QPushButton* cancel_operation_button = nullptr; // enabled while a cancellable operation runs
 
     QList<QPushButton*> all_buttons;
-
-    // Every command of the menus, toolbar, drop-downs and panes by the name of the function it calls
-    // ("new_file", "copy_ai_prompt:explain"). A name may have several controls.
-    QMultiHash<QString, QAction*> actions;
-    QMultiHash<QString, QPushButton*> command_buttons;
 };
 
 // The names the AI menus list, in menu order; given by the part that knows the assistants.
@@ -95,6 +100,7 @@ class MainWindow final : public QMainWindow {
   public:
     // `os` is the system the window speaks of: what its commands make and which of them it offers.
     MainWindow(AiMenuNames ai_menu_names, OsFamily os, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     MainWindowViews& views() { return m_views; }
     OsFamily os_family() const { return m_os; }
@@ -103,8 +109,24 @@ class MainWindow final : public QMainWindow {
     void build_menu_bar();
     void build_dashboard(const QString& assets_dir);
 
-    // Calls every control bound to `command` (menu entries and buttons) with `handler`.
-    void connect_command(const QString& command, const std::function<void()>& handler);
+    // What the features see of the window once the dashboard is built.
+    ConsoleView& console() { return *m_console; }
+    StatusLine& status_line() { return *m_status_line; }
+    EditorDocument& document() { return *m_document; }
+    WorkflowCards& workflow_cards() { return *m_workflow_cards; }
+    TimerView& timer_view() { return *m_timer_view; }
+    ProjectHeader& project_header() { return *m_project_header; }
+    EditorPaneView& editor_pane() { return *m_editor_pane; }
+    FindBar& find_bar() { return *m_find_bar; }
+
+    // The delayed tooltips of the window's controls, with their longer help shown in the status line.
+    std::unique_ptr<Tooltips> make_tooltips(const SettingsValue& settings, const bool& operation_running);
+    void attach_control_help(Tooltips& tooltips);
+    // The texts that depend on what the features set up after the window was built.
+    void apply_late_tooltip_texts(Tooltips& tooltips);
+
+    // The commands of the menus, toolbar, drop-downs, cards and panes.
+    CommandRegistry& commands() { return m_commands; }
 
     // The console pane's height to take when the window first shows, as the user last left it; absent,
     // the console takes its eleven lines as far as the editor keeps its minimum.
@@ -124,10 +146,20 @@ class MainWindow final : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void make_feature_views();
     void fit_editor_minimum();
     void share_main_pane();
 
     MainWindowViews m_views;
+    CommandRegistry m_commands{this};
+    ConsoleView* m_console = nullptr; // a child of the console
+    std::unique_ptr<StatusLine> m_status_line;
+    EditorDocument* m_document = nullptr; // children of the editor
+    EditorPaneView* m_editor_pane = nullptr;
+    FindBar* m_find_bar = nullptr; // a child of its row
+    std::unique_ptr<WorkflowCards> m_workflow_cards;
+    TimerView* m_timer_view = nullptr; // a child of the timer
+    std::unique_ptr<ProjectHeader> m_project_header;
     AiMenuNames m_ai_menu_names;
     OsFamily m_os;
     std::function<void()> m_close_request;

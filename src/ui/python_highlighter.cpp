@@ -240,138 +240,178 @@ bool ends_with_colon(QStringView text) {
     return end > 0 && text[end - 1] == u':';
 }
 
-// Splits one line into coloured spans and returns the state the line ends in.
-int scan_line(QStringView text, int state, std::vector<Span>& spans) {
-    const int n = int(text.size());
-    int i = 0;
-    if (state >= InTripleSingle && state <= InDouble) {
+// One line's scan: the spans found so far and what the next token needs to know of the ones before.
+// Each step takes one token at `at` and moves past it.
+class LineScanner {
+  public:
+    static constexpr int STRING_CLOSED = -1;
+
+    LineScanner(QStringView text, std::vector<Span>& spans)
+        : m_text(text), m_n(int(text.size())), m_spans(spans) {}
+
+    // Splits the line into coloured spans and returns the state the line ends in.
+    int scan(int state) {
+        if (state >= InTripleSingle && state <= InDouble) {
+            const int end_state = finish_open_string(state);
+            if (end_state != STRING_CLOSED) return end_state;
+        }
+        m_first_token = m_at == 0;
+        // Local copies: the compiler cannot tell that adding a span leaves them alone.
+        const QStringView text = m_text;
+        const int n = m_n;
+        while (m_at < n) {
+            const QChar c = text[m_at];
+            const char16_t u = c.unicode();
+            if (u == u' ' || u == u'\t' || (u > 0x80 && c.isSpace())) {
+                ++m_at;
+            } else if (u == u'#') {
+                m_spans.push_back({m_at, n - m_at, Syntax::Comment});
+                break;
+            } else if (is_identifier_start(c)) {
+                const int end_state = take_word();
+                if (end_state != STRING_CLOSED) return end_state;
+            } else if (is_digit(u) || (u == u'.' && m_at + 1 < n && is_digit(text[m_at + 1].unicode()))) {
+                take_number();
+            } else if (u == u'\'' || u == u'"') {
+                const int end_state = take_string(m_at, m_at);
+                if (end_state != STRING_CLOSED) return end_state;
+            } else if (u == u'@' && m_first_token) {
+                take_decorator();
+            } else {
+                m_previous = c;
+                m_first_token = false;
+                m_expect_name = false;
+                ++m_at;
+            }
+        }
+        return Normal;
+    }
+
+  private:
+    // The rest of a string carried over from the line before; the line's end state when it runs on.
+    int finish_open_string(int state) {
         const QChar quote = state == InTripleSingle || state == InSingle ? u'\'' : u'"';
         const bool triple = state <= InTripleDouble;
         bool continued = false;
-        const int end = string_end(text, 0, quote, triple, continued);
+        const int end = string_end(m_text, 0, quote, triple, continued);
         if (end < 0) {
-            spans.push_back({0, n, Syntax::String});
+            m_spans.push_back({0, m_n, Syntax::String});
             return triple || continued ? state : Normal;
         }
-        spans.push_back({0, end, Syntax::String});
-        i = end;
+        m_spans.push_back({0, end, Syntax::String});
+        m_at = end;
+        return STRING_CLOSED;
     }
 
-    bool first_token = i == 0;
-    bool expect_name = false;
-    QChar previous = u' ';
-    // Returns the line's end state when the string runs on, or -1 when it closes on this line.
-    auto take_string = [&](int start, int quote_at) -> int {
-        const QChar quote = text[quote_at];
-        const bool triple = quote_at + 2 < n && text[quote_at + 1] == quote && text[quote_at + 2] == quote;
+    // Returns the line's end state when the string runs on, or STRING_CLOSED when it closes on this line.
+    int take_string(int start, int quote_at) {
+        const QChar quote = m_text[quote_at];
+        const bool triple =
+            quote_at + 2 < m_n && m_text[quote_at + 1] == quote && m_text[quote_at + 2] == quote;
         bool continued = false;
-        const int end = string_end(text, quote_at + (triple ? 3 : 1), quote, triple, continued);
+        const int end = string_end(m_text, quote_at + (triple ? 3 : 1), quote, triple, continued);
         if (end < 0) {
-            spans.push_back({start, n - start, Syntax::String});
+            m_spans.push_back({start, m_n - start, Syntax::String});
             if (triple) return quote == u'\'' ? InTripleSingle : InTripleDouble;
             if (continued) return quote == u'\'' ? InSingle : InDouble;
             return Normal;
         }
-        spans.push_back({start, end - start, Syntax::String});
-        i = end;
-        previous = quote;
-        first_token = false;
-        expect_name = false;
-        return -1;
-    };
+        m_spans.push_back({start, end - start, Syntax::String});
+        m_at = end;
+        m_previous = quote;
+        m_first_token = false;
+        m_expect_name = false;
+        return STRING_CLOSED;
+    }
 
-    while (i < n) {
-        const QChar c = text[i];
-        const char16_t u = c.unicode();
-        if (u == u' ' || u == u'\t' || (u > 0x80 && c.isSpace())) {
-            ++i;
-            continue;
+    // A name, a keyword or a string's prefix letters; STRING_CLOSED unless a prefixed string runs on.
+    int take_word() {
+        int j = m_at + 1;
+        while (j < m_n && is_identifier_char(m_text[j]))
+            ++j;
+        const QStringView word = m_text.sliced(m_at, j - m_at);
+        if (j < m_n && (m_text[j] == u'\'' || m_text[j] == u'"') && is_string_prefix(word))
+            return take_string(m_at, j);
+        colour_word(word, j);
+        m_previous = m_text[j - 1];
+        m_first_token = false;
+        m_at = j;
+        return STRING_CLOSED;
+    }
+
+    void colour_word(QStringView word, int end) {
+        const int length = end - m_at;
+        if (m_expect_name) {
+            m_spans.push_back({m_at, length, Syntax::Definition});
+            m_expect_name = false;
+            return;
         }
-        if (u == u'#') {
-            spans.push_back({i, n - i, Syntax::Comment});
+        const auto& table = words();
+        const auto found =
+            table.find(std::u16string_view(reinterpret_cast<const char16_t*>(word.utf16()), word.size()));
+        if (found == table.end()) return;
+        switch (found->second) {
+        case Word::Keyword:
+            m_spans.push_back({m_at, length, Syntax::Keyword});
+            break;
+        case Word::Introducer:
+            m_spans.push_back({m_at, length, Syntax::Keyword});
+            m_expect_name = true;
+            break;
+        case Word::SoftKeyword:
+            if (m_first_token && ends_with_colon(m_text)) m_spans.push_back({m_at, length, Syntax::Keyword});
+            break;
+        case Word::Builtin:
+            if (m_previous != u'.') m_spans.push_back({m_at, length, Syntax::Builtin});
+            break;
+        case Word::Self:
+            m_spans.push_back({m_at, length, Syntax::Self});
             break;
         }
-        if (is_identifier_start(c)) {
-            int j = i + 1;
-            while (j < n && is_identifier_char(text[j]))
-                ++j;
-            const QStringView word = text.sliced(i, j - i);
-            if (j < n && (text[j] == u'\'' || text[j] == u'"') && is_string_prefix(word)) {
-                const int end_state = take_string(i, j);
-                if (end_state >= 0) return end_state;
-                continue;
-            }
-            const auto& table = words();
-            const auto found =
-                table.find(std::u16string_view(reinterpret_cast<const char16_t*>(word.utf16()), word.size()));
-            if (expect_name) {
-                spans.push_back({i, j - i, Syntax::Definition});
-                expect_name = false;
-            } else if (found != table.end()) {
-                switch (found->second) {
-                case Word::Keyword:
-                    spans.push_back({i, j - i, Syntax::Keyword});
-                    break;
-                case Word::Introducer:
-                    spans.push_back({i, j - i, Syntax::Keyword});
-                    expect_name = true;
-                    break;
-                case Word::SoftKeyword:
-                    if (first_token && ends_with_colon(text)) spans.push_back({i, j - i, Syntax::Keyword});
-                    break;
-                case Word::Builtin:
-                    if (previous != u'.') spans.push_back({i, j - i, Syntax::Builtin});
-                    break;
-                case Word::Self:
-                    spans.push_back({i, j - i, Syntax::Self});
-                    break;
-                }
-            }
-            previous = text[j - 1];
-            first_token = false;
-            i = j;
-            continue;
-        }
-        if (is_digit(u) || (u == u'.' && i + 1 < n && is_digit(text[i + 1].unicode()))) {
-            const bool hex = u == u'0' && i + 1 < n && (text[i + 1] == u'x' || text[i + 1] == u'X');
-            int j = i + 1;
-            while (j < n) {
-                const char16_t d = text[j].unicode();
-                if (is_digit(d) || is_ascii_letter(d) || d == u'_' || d == u'.')
-                    ++j;
-                else if ((d == u'+' || d == u'-') && !hex && (text[j - 1] == u'e' || text[j - 1] == u'E'))
-                    ++j;
-                else
-                    break;
-            }
-            spans.push_back({i, j - i, Syntax::Number});
-            previous = text[j - 1];
-            first_token = false;
-            expect_name = false;
-            i = j;
-            continue;
-        }
-        if (u == u'\'' || u == u'"') {
-            const int end_state = take_string(i, i);
-            if (end_state >= 0) return end_state;
-            continue;
-        }
-        if (u == u'@' && first_token) {
-            int j = i + 1;
-            while (j < n && (is_identifier_char(text[j]) || text[j] == u'.'))
-                ++j;
-            spans.push_back({i, j - i, Syntax::Decorator});
-            previous = text[j - 1];
-            first_token = false;
-            i = j;
-            continue;
-        }
-        previous = c;
-        first_token = false;
-        expect_name = false;
-        ++i;
     }
-    return Normal;
+
+    void take_number() {
+        const char16_t u = m_text[m_at].unicode();
+        const bool hex =
+            u == u'0' && m_at + 1 < m_n && (m_text[m_at + 1] == u'x' || m_text[m_at + 1] == u'X');
+        int j = m_at + 1;
+        while (j < m_n) {
+            const char16_t d = m_text[j].unicode();
+            if (is_digit(d) || is_ascii_letter(d) || d == u'_' || d == u'.')
+                ++j;
+            else if ((d == u'+' || d == u'-') && !hex && (m_text[j - 1] == u'e' || m_text[j - 1] == u'E'))
+                ++j;
+            else
+                break;
+        }
+        m_spans.push_back({m_at, j - m_at, Syntax::Number});
+        m_previous = m_text[j - 1];
+        m_first_token = false;
+        m_expect_name = false;
+        m_at = j;
+    }
+
+    void take_decorator() {
+        int j = m_at + 1;
+        while (j < m_n && (is_identifier_char(m_text[j]) || m_text[j] == u'.'))
+            ++j;
+        m_spans.push_back({m_at, j - m_at, Syntax::Decorator});
+        m_previous = m_text[j - 1];
+        m_first_token = false;
+        m_at = j;
+    }
+
+    QStringView m_text;
+    int m_n;
+    std::vector<Span>& m_spans;
+    int m_at = 0;
+    bool m_first_token = false;
+    bool m_expect_name = false;
+    QChar m_previous = u' ';
+};
+
+int scan_line(QStringView text, int state, std::vector<Span>& spans) {
+    return LineScanner(text, spans).scan(state);
 }
 
 QTextCharFormat make_format(const char* colour, bool italic = false) {

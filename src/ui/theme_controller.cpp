@@ -1,8 +1,10 @@
 #include "ui/theme_controller.h"
 
-#include "app/ui_settings.h"
+#include "app/settings.h"
 #include "app/workbench.h"
 #include "ui/code_editor.h"
+#include "ui/command_ids.h"
+#include "ui/command_registry.h"
 #include "ui/main_window.h"
 #include "ui/widget_factory.h"
 
@@ -67,6 +69,18 @@ EditorColours editor_colours(const Palette& colours, bool night) {
 
 } // namespace
 
+ThemeController::ThemeController(Workbench& workbench, MainWindow& window)
+    : m_workbench(workbench), m_views(window.views()) {}
+
+void ThemeController::register_commands(CommandRegistry& commands) {
+    commands.add(cmd::toggle_theme).text(QStringLiteral("Toggle Day / Night")).on_triggered([this] {
+        toggle_theme();
+    });
+    commands.add(cmd::toggle_console_theme)
+        .text(QStringLiteral("Change Console Colours"))
+        .on_triggered([this] { toggle_console_theme(); });
+}
+
 const Palette& ThemeController::palette() const {
     return theme_palette(m_workbench.current_theme);
 }
@@ -94,7 +108,7 @@ void ThemeController::set_theme(const QString& theme_name) {
                      colours[QStringLiteral("project_bg")]));
 
     colour_widget(v.button_frame, colours[QStringLiteral("frame_bg")]);
-    colour_widget(v.button_frame2, colours[QStringLiteral("frame_bg")]);
+    colour_widget(v.find_replace_row, colours[QStringLiteral("frame_bg")]);
     for (QLabel* label : v.find_row_labels)
         label->setStyleSheet(
             QStringLiteral("background-color: %1; color: %2;")
@@ -146,9 +160,11 @@ void ThemeController::toggle_theme() {
     const QString next =
         m_workbench.current_theme == QLatin1String("day") ? QStringLiteral("night") : QStringLiteral("day");
     set_theme(next);
-    m_workbench.ui_settings["theme"] = next.toStdString();
+    SettingsValue chosen = m_workbench.settings;
+    chosen.theme = theme_named(next);
+    m_workbench.settings.set(chosen);
     try {
-        m_workbench.save_ui_settings();
+        m_workbench.save_settings();
     } catch (const std::exception&) {
         // The new theme shows but is not stored.
     }
@@ -157,10 +173,10 @@ void ThemeController::toggle_theme() {
 void ThemeController::set_console_state(const QString& state) {
     QPlainTextEdit* console = m_views.output_area;
     if (!console) return;
-    const Json& settings = m_workbench.ui_settings;
+    const NamedTexts& colours = m_workbench.settings.console_colours;
     const auto pick = [&](const QString& side) {
-        return stored_console_colour(settings, state + side)
-            .value_or(stored_console_colour(settings, QStringLiteral("normal") + side).value_or(QString()));
+        return colours.value(state + side)
+            .value_or(colours.value(QStringLiteral("normal") + side).value_or(QString()));
     };
     const QColor background(pick(QStringLiteral("_bg")));
     const QColor text(pick(QStringLiteral("_fg")));
@@ -172,13 +188,12 @@ void ThemeController::set_console_state(const QString& state) {
 void ThemeController::toggle_console_theme() {
     const ConsoleProfile& next = next_console_profile(m_workbench.current_console_theme);
     m_workbench.current_console_theme = next.name;
-    Json& settings = m_workbench.ui_settings;
-    if (!settings.contains("console_colours") || !settings["console_colours"].is_object())
-        settings["console_colours"] = Json::object();
-    settings["console_colours"]["normal_bg"] = next.background.toStdString();
-    settings["console_colours"]["normal_fg"] = next.text.toStdString();
+    SettingsValue chosen = m_workbench.settings;
+    chosen.console_colours.set(QStringLiteral("normal_bg"), next.background);
+    chosen.console_colours.set(QStringLiteral("normal_fg"), next.text);
+    m_workbench.settings.set(chosen);
     try {
-        m_workbench.save_ui_settings();
+        m_workbench.save_settings();
     } catch (const std::exception&) {
         return; // the profile has advanced in memory; the console keeps its colours
     }

@@ -6,13 +6,16 @@
 
 #include <functional>
 
+class CommandRegistry;
+class MainWindow;
 class Workbench;
 struct MainWindowViews;
 
 // The dashboard theme and the console's colours.
 class ThemeController final {
   public:
-    ThemeController(Workbench& workbench, MainWindowViews& views) : m_workbench(workbench), m_views(views) {}
+    ThemeController(Workbench& workbench, MainWindow& window);
+    void register_commands(CommandRegistry& commands);
 
     void set_theme(const QString& theme_name);
     void toggle_theme();

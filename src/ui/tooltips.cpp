@@ -1,6 +1,6 @@
 #include "ui/tooltips.h"
 
-#include "app/ui_settings.h"
+#include "app/settings.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -149,8 +149,8 @@ bool HoverStatus::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-Tooltips::Tooltips(const Json& ui_settings, const bool& operation_running, QLabel* status_bar)
-    : m_settings(ui_settings), m_operation_running(operation_running), m_status_bar(status_bar) {}
+Tooltips::Tooltips(const SettingsValue& settings, const bool& operation_running, QLabel* status_bar)
+    : m_settings(settings), m_operation_running(operation_running), m_status_bar(status_bar) {}
 
 ControlTooltip* Tooltips::add_tooltip(QWidget* widget, const QString& text) {
     if (!widget) return nullptr;
@@ -195,15 +195,15 @@ HoverStatus* Tooltips::hover_status_of(const QWidget* widget) {
 }
 
 bool Tooltips::tooltips_enabled() const {
-    return setting_bool(m_settings, "tooltips_enabled");
+    return m_settings.tooltips_enabled;
 }
 
 int Tooltips::tooltip_delay_ms() const {
-    return static_cast<int>(std::clamp<qint64>(setting_int(m_settings, "tooltip_delay_ms"), 0, 60000));
+    return static_cast<int>(std::clamp<qint64>(m_settings.tooltip_delay_ms, 0, 60000));
 }
 
 bool Tooltips::expanded_tooltips() const {
-    return setting_bool(m_settings, "expanded_tooltips");
+    return m_settings.expanded_tooltips;
 }
 
 void Tooltips::show_status(const QString& text) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/json_file_form.h"
+#include "app/settings.h"
 #include "platform/os_family.h"
 
 #include <QLabel>
@@ -34,9 +34,6 @@ class ControlTooltip final : public QObject {
     QString text() const { return m_text; }
     // A shown tooltip keeps its old text until it is shown again.
     void update_text(const QString& text) { m_text = text; }
-
-    const QTimer* pending_timer() const { return m_after; }
-    QLabel* shown_window() const { return m_tip; }
 
     void schedule();
     void hide();
@@ -76,7 +73,7 @@ class HoverStatus final : public QObject {
 class Tooltips final : public QObject {
     Q_OBJECT
   public:
-    Tooltips(const Json& ui_settings, const bool& operation_running, QLabel* status_bar);
+    Tooltips(const SettingsValue& settings, const bool& operation_running, QLabel* status_bar);
 
     // Each of these swallows every failure: tooltips are cosmetic.
     ControlTooltip* add_tooltip(QWidget* widget, const QString& text);
@@ -93,7 +90,7 @@ class Tooltips final : public QObject {
     void show_status(const QString& text);
 
   private:
-    const Json& m_settings;
+    const SettingsValue& m_settings;
     const bool& m_operation_running;
     QPointer<QLabel> m_status_bar;
 };

@@ -1,5 +1,7 @@
 #include "packaging/linux_package.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 TEST(LinuxPackage, PackageNamesFollowDebiansRules) {

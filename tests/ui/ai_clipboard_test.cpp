@@ -267,7 +267,7 @@ TEST(AiClipboardMenus, EditorRightClickMenuCopiesTheSelection) {
 TEST(AiProviders, EveryWebsiteEntryOpensItsHttpsPage) {
     ClipboardFixture f;
     QStringList names;
-    for (const QString& command : f.views().actions.keys())
+    for (const QString& command : f.window().commands().placed_names())
         if (command.startsWith("open_ai_provider:") && !names.contains(command.mid(17)))
             names << command.mid(17);
     ASSERT_TRUE(names.contains("Claude"));

@@ -67,14 +67,14 @@ TEST(BackgroundOperations, RunningStateRaisesTheConsoleOnceAndLocksTheBuildCards
     EXPECT_TRUE(f.views().test_program_button->isEnabled());
     EXPECT_FALSE(f.views().build_exe_button->isEnabled());
     // Turning the setting off later never lowers a raised console.
-    f.workbench().ui_settings["auto_expand_console"] = false;
+    f.workbench().settings.auto_expand_console = false;
     f.operations().set_operation_ui(true, "Creating portable ZIP");
     EXPECT_EQ(f.views().console_frame->minimumHeight(), 190);
 }
 
 TEST(BackgroundOperations, ConsoleStaysAtItsHeightWhenExpansionIsOff) {
     OperationsFixture f;
-    f.workbench().ui_settings["auto_expand_console"] = false;
+    f.workbench().settings.auto_expand_console = false;
     f.operations().set_operation_ui(true, "Running script");
     EXPECT_EQ(f.views().console_frame->minimumHeight(), 130);
 }
@@ -126,7 +126,7 @@ TEST(BackgroundOperations, ClearingTheConsoleWhileRunningStopsTheTimerDisplay) {
     f.app->controller().timer.start_build_timer("Running script");
     f.operations().set_operation_ui(true, "Running script");
     EXPECT_EQ(f.views().build_timer_title_label->text(), "Running script:");
-    QTest::mouseClick(f.views().command_buttons.value("clear_output"), Qt::LeftButton);
+    QTest::mouseClick(f.window().commands().button("clear_output"), Qt::LeftButton);
     f.operations().finish_background_operation("Run finished", true);
     EXPECT_EQ(f.views().build_timer_title_label->text(), "Ready:");
     EXPECT_EQ(f.views().build_timer_label->text(), "00:00");
@@ -166,7 +166,7 @@ TEST(BackgroundOperations, EstimateDrivesTheLargeBuildNotice) {
     f.operations().finish_background_operation("Build finished", true); // closes it
     EXPECT_EQ(f.operations().notices().notice(), nullptr);
 
-    f.workbench().ui_settings["show_large_build_notice"] = false;
+    f.workbench().settings.show_large_build_notice = false;
     f.operations().show_build_notice("build_exe", seconds);
     EXPECT_EQ(f.operations().notices().notice(), nullptr);
 

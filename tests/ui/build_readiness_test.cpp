@@ -37,8 +37,8 @@ struct ReadinessFixture : WindowFixture {
         if (os) home.set_os_family(*os);
         start();
         WorkbenchController& controller = app->controller();
-        readiness =
-            std::make_unique<BuildReadiness>(workbench(), window(), controller.themes, controller.files);
+        readiness = std::make_unique<BuildReadiness>(workbench(), window(), window().console(),
+                                                     controller.themes, controller.files);
         readiness->missing_packages = [this] {
             ++package_scans;
             if (missing_answers.isEmpty()) return QStringList();
@@ -302,8 +302,7 @@ TEST(BuildReadiness, GateStopsWhateverTheWindowAnswers) {
         EXPECT_TRUE(console.contains("\n[FAIL] ")) << c.name;
         EXPECT_FALSE(console.contains("earlier output")) << c.name;
         EXPECT_EQ(f.console_colour(),
-                  QString::fromStdString(
-                      f.workbench().ui_settings["console_colours"]["warning_bg"].get<std::string>()))
+                  f.workbench().settings.console_colours.value("warning_bg").value_or(QString()))
             << c.name;
         const QString log =
             QString::fromUtf8(TestHome::read_file(f.workbench().log.log_file_for(QDate::currentDate())));

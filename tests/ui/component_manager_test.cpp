@@ -3,7 +3,7 @@
 #include "ui/in_view_checks.h"
 
 #include "app/app_identity.h"
-#include "app/ui_settings.h"
+#include "app/settings.h"
 #include "app/workbench.h"
 #include "settings/component_manager.h"
 #include "shell/workbench_controller.h"
@@ -157,7 +157,16 @@ struct ComponentFixture : WindowFixture {
         manager.refresh_build_button_states = [this] { ++refreshes; };
         manager.get_more_examples = [this] { ++example_requests; };
     }
-    Json& settings() { return workbench().ui_settings; }
+    // The settings in their stored form, and changes made there, as a hand-edited file would.
+    Json settings() { return workbench().settings.to_json(); }
+    void edit_settings(const std::function<void(Json&)>& change) {
+        Json stored = settings();
+        change(stored);
+        workbench().settings.set(SettingsValue::from_json(stored));
+    }
+    void set_setting(const char* key, Json value) {
+        edit_settings([&](Json& stored) { stored[key] = std::move(value); });
+    }
     QByteArray settings_file() const { return TestHome::read_file(app->workbench().paths.ui_settings_file); }
     // Opens the window through its menu entry; returns when the last window has closed.
     void open(std::vector<WindowAction> actions) {
@@ -173,8 +182,8 @@ std::string text(const QString& value) {
 TEST(ComponentManager, WindowShowsTheStoredSettings) {
     ComponentFixture f;
     f.begin();
-    f.settings()["package_index_url"] = "https://mirror.example/simple";
-    f.settings()["update_channel"] = "Beta";
+    f.set_setting("package_index_url", "https://mirror.example/simple");
+    f.set_setting("update_channel", "Beta");
     f.open({[&](QDialog* window) {
         EXPECT_EQ(window->windowTitle(), "Component Manager");
         EXPECT_EQ(window->size(), QSize(820, 650));
@@ -297,7 +306,7 @@ TEST(ComponentManager, SaveStoresTheFieldsByItsRules) {
          },
          [](const Json& settings) {
              EXPECT_EQ(settings["update_channel"], "Professional");
-             EXPECT_EQ(settings["update_urls"], default_ui_settings()["update_urls"]);
+             EXPECT_EQ(settings["update_urls"], SettingsValue().to_json()["update_urls"]);
          }},
         {"an empty examples address stores the default page",
          [](Json& settings) { settings["examples_url"] = "https://examples.example/page.html"; },
@@ -319,7 +328,7 @@ TEST(ComponentManager, SaveStoresTheFieldsByItsRules) {
         SCOPED_TRACE(c.name);
         ComponentFixture f;
         f.begin();
-        if (c.stored) c.stored(f.settings());
+        if (c.stored) f.edit_settings(c.stored);
         f.open({[&](QDialog* window) {
             c.edit(window);
             press(window, "save_button");
@@ -342,8 +351,8 @@ TEST(ComponentManager, ChannelChoiceRefillsTheEntryAndCancelDiscards) {
         Json channels = Json::object();
         channels["Stable"] = "  https://stable.example/s.json ";
         channels["Custom"] = "https://custom.example/c.json";
-        f.settings()["update_urls"] = channels;
-        f.settings()["update_channel"] = "Custom";
+        f.set_setting("update_urls", channels);
+        f.set_setting("update_channel", "Custom");
         const Json before = f.settings();
         f.open({[&](QDialog* window) {
             QLineEdit* address = entry(window, "update_url_entry");
@@ -376,7 +385,7 @@ TEST(ComponentManager, ChannelChoiceRefillsTheEntryAndCancelDiscards) {
 
 TEST(ComponentManager, CurrentUpdateUrl) {
     const auto with = [](std::function<void(Json&)> change) {
-        Json settings = default_ui_settings();
+        Json settings = SettingsValue().to_json();
         change(settings);
         return settings;
     };
@@ -385,7 +394,7 @@ TEST(ComponentManager, CurrentUpdateUrl) {
         Json settings;
         QString url;
     } cases[] = {
-        {"defaults", default_ui_settings(), MAKER_SITE + "/Tessellar/updates/stable.json"},
+        {"defaults", SettingsValue().to_json(), MAKER_SITE + "/Tessellar/updates/stable.json"},
         {"no channel stored reads Stable", with([](Json& s) {
              s.erase("update_channel");
              s["update_urls"]["Stable"] = "https://s.example/s.json";
@@ -407,11 +416,11 @@ TEST(ComponentManager, CurrentUpdateUrl) {
          ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(current_update_url(c.settings), c.url) << c.name;
+        EXPECT_EQ(SettingsValue::from_json(c.settings).current_update_url(), c.url) << c.name;
 
     ComponentFixture f;
     f.begin();
-    f.settings()["update_channel"] = "Professional";
+    f.set_setting("update_channel", "Professional");
     EXPECT_EQ(f.app->controller().components.current_update_url(),
               MAKER_SITE + "/Tessellar/updates/professional.json");
 }

@@ -1,6 +1,6 @@
 #include "ui/window_fixture.h"
 
-#include "app/ui_settings.h"
+#include "app/settings.h"
 #include "app/workbench.h"
 #include "shell/workbench_controller.h"
 #include "ui/window_geometry.h"
@@ -121,7 +121,7 @@ TEST(ConsolePane, TheBarStaysWhereTheUserLeftIt) {
     EXPECT_EQ(chosen, first - 60);
 
     f.app->controller().close_application();
-    EXPECT_EQ(stored_console_pane_height(load_ui_settings(f.home.paths())), chosen);
+    EXPECT_EQ(load_settings(f.home.paths()).console_pane_height, chosen);
     f.app.reset();
     f.start();
     EXPECT_EQ(console_height(f.views()), chosen);

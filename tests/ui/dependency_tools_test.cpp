@@ -1,6 +1,6 @@
 #include "ui/window_fixture.h"
 
-#include "app/ui_settings.h"
+#include "app/settings.h"
 #include "app/workbench.h"
 #include "packages/dependency_tools.h"
 #include "packages/python_environment.h"
@@ -48,7 +48,7 @@ struct DependencyFixture : WindowFixture {
     }
 
     void set_code(const QString& code) { views().text_area->setPlainText(code); }
-    void set_source(const char* url) { workbench().ui_settings["package_index_url"] = url; }
+    void set_source(const char* url) { workbench().settings.package_index_url = QString::fromUtf8(url); }
     void stand_in_file(const QString& name, const QByteArray& content = {}) const {
         QFile file(bin + "/" + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -61,7 +61,9 @@ struct DependencyFixture : WindowFixture {
     }
     QString console_colour() { return views().output_area->palette().color(QPalette::Base).name(); }
     QString state_colour(const char* state) {
-        return QString::fromStdString(workbench().ui_settings["console_colours"][std::string(state) + "_bg"]);
+        return workbench()
+            .settings.console_colours.value(QString::fromLatin1(state) + "_bg")
+            .value_or(QString());
     }
     QDialog* busy_dialog() { return window().findChild<QDialog*>("busy_indicator"); }
 };

@@ -318,7 +318,7 @@ TEST(EditorKeys, EarlierKeysKeepTheirMeaning) {
          [&] { EXPECT_EQ(f.editor()->textCursor().selectedText(), QString("a\u2029b")); }},
         {"Ctrl+F shows the find row", Qt::CTRL | Qt::Key_F, [&] { f.set_text("cat cat", 0, 0); },
          [&] {
-             EXPECT_TRUE(f.views().button_frame2->isVisible());
+             EXPECT_TRUE(f.views().find_replace_row->isVisible());
              EXPECT_TRUE(f.views().find_entry->hasFocus());
              EXPECT_EQ(f.text(), "cat cat");
          }},

@@ -52,7 +52,7 @@ TEST(EditorCommands, ClearIsUndoableAndMarksTheProjectDirty) {
     EditorFixture f;
     f.editor()->setPlainText("print('hi')\n");
     bool dirty = false;
-    f.view().set_project_dirty = [&] { dirty = true; };
+    QObject::connect(&f.view(), &EditorView::editor_cleared, [&] { dirty = true; });
     QTest::mouseClick(f.button("Clear"), Qt::LeftButton);
     EXPECT_EQ(f.editor()->toPlainText(), "");
     EXPECT_TRUE(dirty);

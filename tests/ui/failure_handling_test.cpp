@@ -20,7 +20,8 @@ QString todays_log(WindowFixture& f) {
 TEST(GlobalExceptionHandler, FailureInACommandIsLoggedAndShown) {
     WindowFixture f;
     f.start();
-    f.window().connect_command("new_file", [] { throw OperationFailure("KeyError", "'missing'"); });
+    QObject::connect(f.button("New"), &QPushButton::clicked,
+                     [] { throw OperationFailure("KeyError", "'missing'"); });
     QTest::mouseClick(f.button("New"), Qt::LeftButton); // through the event loop, as a user clicks
     ASSERT_EQ(f.dialogs.boxes.size(), 1);
     EXPECT_EQ(f.dialogs.boxes[0].kind, "error");

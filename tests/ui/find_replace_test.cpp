@@ -32,7 +32,7 @@ TEST(FindReplace, CtrlFShowsTheRowAndFocusesTheBox) {
     f.views().find_entry->setText("old");
     f.views().text_area->setFocus();
     QTest::keyClick(f.views().text_area, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(f.views().button_frame2->isVisible());
+    EXPECT_TRUE(f.views().find_replace_row->isVisible());
     EXPECT_TRUE(f.views().find_entry->hasFocus());
     EXPECT_EQ(f.views().find_entry->selectedText(), "old");
     EXPECT_EQ(f.text(), "abc"); // the key went no further
@@ -85,7 +85,7 @@ TEST(FindReplace, NoMatchFlashesTheBox) {
 TEST(FindReplace, NextWithAnEmptyBoxOnlyShowsTheRow) {
     FindFixture f("abc");
     f.find().find_next();
-    EXPECT_TRUE(f.views().button_frame2->isVisible());
+    EXPECT_TRUE(f.views().find_replace_row->isVisible());
     EXPECT_TRUE(f.views().find_entry->hasFocus());
     EXPECT_EQ(f.status(), "");
 }

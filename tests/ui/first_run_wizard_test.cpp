@@ -3,7 +3,7 @@
 #include "ui/in_view_checks.h"
 
 #include "app/json_file_form.h"
-#include "app/ui_settings.h"
+#include "app/settings.h"
 #include "app/workbench.h"
 #include "packages/python_environment.h"
 #include "settings/first_run_wizard.h"
@@ -135,7 +135,7 @@ TEST(FirstRunWizard, AppearsAtStartUpUntilTheFirstRunIsComplete) {
         if (c.appears) {
             EXPECT_EQ(title, "Welcome to Brelvik Tessellar");
         }
-        EXPECT_EQ(setting_bool(f.workbench().ui_settings, "first_run_complete"), !c.appears);
+        EXPECT_EQ(f.workbench().settings.first_run_complete, !c.appears);
         if (c.stored)
             EXPECT_EQ(TestHome::read_file(f.workbench().paths.ui_settings_file), file_before);
         else
@@ -226,7 +226,7 @@ TEST(FirstRunWizard, FinishStoresTheThemeAndCompletesTheFirstRun) {
         f.start();
         if (c.night_before) f.button("Day / Night")->click();
         // The theme shown is what counts, not what the record says.
-        f.workbench().ui_settings["theme"] = c.night_before ? "day" : "night";
+        f.workbench().settings.theme = c.night_before ? Theme::day : Theme::night;
         int refreshes = 0;
         FirstRunWizard& wizard = f.app->controller().wizard;
         wizard.refresh_build_button_states = [&refreshes] { ++refreshes; };
@@ -257,8 +257,8 @@ TEST(FirstRunWizard, FailedSaveOnFinishKeepsTheWizardOpen) {
         EXPECT_TRUE(wizard->isVisible());
         wizard->close();
     }));
-    EXPECT_EQ(f.workbench().ui_settings["first_run_complete"], true); // already in memory
-    EXPECT_EQ(f.workbench().current_theme, "day");                    // not applied
+    EXPECT_TRUE(f.workbench().settings.first_run_complete); // already in memory
+    EXPECT_EQ(f.workbench().current_theme, "day");          // not applied
     ASSERT_EQ(f.dialogs.boxes.size(), 1);
     EXPECT_EQ(f.dialogs.boxes[0].kind, "error");
 }
@@ -289,7 +289,7 @@ TEST(FirstRunWizard, CheckComponentsReplacesTheTextWithTheReport) {
         EXPECT_EQ(manager_openings, 1);
         wizard->close();
     }));
-    EXPECT_FALSE(setting_bool(f.workbench().ui_settings, "first_run_complete"));
+    EXPECT_FALSE(f.workbench().settings.first_run_complete);
 }
 
 // A first start with Tessellar's Python environment in place and nothing saved: the report comes without
@@ -336,7 +336,7 @@ TEST(FirstRunWizard, InstallPyInstallerPutsItIntoTheEnvironment) {
     HeldEnvironmentMaking held(f.home);
     f.prepare_python_environment = true;
     f.start();
-    f.workbench().ui_settings["package_index_url"] = index.url().toStdString();
+    f.workbench().settings.package_index_url = index.url();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.app->controller().python.preparing(); }, 10000));
 
     EXPECT_TRUE(run_wizard(f, [&](QDialog* wizard) {

@@ -22,7 +22,7 @@ TEST(Fonts, TheInstalledStandInsReplaceMissingWindowsFonts) {
 
     WindowFixture f;
     f.start();
-    EXPECT_EQ(QFontInfo(f.views().command_buttons.value("new_file")->font()).family(), "Carlito");
+    EXPECT_EQ(QFontInfo(f.window().commands().button("new_file")->font()).family(), "Carlito");
     EXPECT_EQ(QFontInfo(f.views().text_area->font()).family(), "Inconsolata");
     EXPECT_EQ(QFontInfo(f.views().output_area->font()).family(), "Inconsolata");
 }

@@ -77,7 +77,7 @@ struct OnlineExamplesFixture : WindowFixture {
     // Runs Get More Examples against a page of the local server; `with_chooser` acts in the chooser
     // once it is open, and whatever it leaves open is cancelled.
     void get_more_examples(const QString& page, const std::function<void(QDialog&)>& with_chooser = {}) {
-        workbench().ui_settings["examples_url"] = server.url(page).toStdString();
+        workbench().settings.examples_url = server.url(page);
         bool chooser_seen = false;
         auto* poll = new QTimer;
         QObject::connect(poll, &QTimer::timeout, [this, poll, &chooser_seen, with_chooser] {

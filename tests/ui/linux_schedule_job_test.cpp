@@ -93,7 +93,7 @@ QString success_box(const QString& task, const QString& log) {
 
 TEST(LinuxScheduleJob, TheWindowSaysWhatLinuxDoes) {
     LinuxScheduleFixture f;
-    EXPECT_EQ(f.views().actions.value("open_windows_task_scheduler")->text(), "Scheduled Jobs...");
+    EXPECT_EQ(f.window().commands().action("open_windows_task_scheduler")->text(), "Scheduled Jobs...");
     const WhenDialogShows watch([&](QDialog* dialog) {
         expect_window_in_view(dialog);
         EXPECT_EQ(

@@ -101,7 +101,7 @@ TEST(MainWindow, RowsAndTheirTexts) {
     EXPECT_EQ(v.brand_label->text(), "  Brelvik  |  Tessellar  |  AI Clipboard Tools");
     EXPECT_EQ(v.ai_source_label->text(), "AI Source: Not Set");
     EXPECT_EQ(v.header_frame->height(), 58);
-    EXPECT_FALSE(v.button_frame2->isVisible());
+    EXPECT_FALSE(v.find_replace_row->isVisible());
     EXPECT_EQ(v.workflow_frame->title(), "Project Workflow — Follow the steps from left to right");
     EXPECT_EQ(v.workflow_status_label->text(),
               "Start here: Step 1 — Test Program. Complete each step from left to right.");
@@ -127,9 +127,10 @@ TEST(MainWindow, RowsAndTheirTexts) {
               (QStringList{"New", "Open ▼", "Save", "Rename", "Open Project Folder", "Select All",
                            "Copy Script", "Paste from AI", "AI Clipboard Tools ▼", "Clear", "Fix Quotes",
                            "Fix Spaces", "Check Syntax", "Day / Night"}));
+    // Cancel, beside the timer, shows only while an operation can be cancelled.
     EXPECT_EQ(row_buttons(v.console_header),
               (QStringList{"Open Created Files", "Copy", "Clear", "Console Colour", "Open Build Folder",
-                           "Schedule Job", "Requirements ▼"}));
+                           "Schedule Job", "Requirements ▼", "Cancel"}));
 }
 
 TEST(MainWindow, MenusInTheirOrder) {

@@ -49,7 +49,7 @@ TEST(OnePython, PackageInstalledTestedAndBuiltWithTheRealPyInstaller) {
     WindowFixture f;
     f.home.set_search_path("/usr/bin");
     f.start();
-    f.workbench().ui_settings["package_index_url"] = index.url().toStdString();
+    f.workbench().settings.package_index_url = index.url();
     const QString project =
         f.home.write_file("projects/Greeting.py", "import greetkit\n\nprint(greetkit.greet('Ada'))\n");
     f.dialogs.queue(project);

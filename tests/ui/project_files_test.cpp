@@ -54,8 +54,10 @@ class Session {
     explicit Session(OsFamily os = host_os_family()) {
         f.home.set_os_family(os);
         f.start();
-        files = std::make_unique<ProjectFiles>(f.workbench(), f.window());
-        files->wire(f.window());
+        files = std::make_unique<ProjectFiles>(f.workbench(), f.window(), f.window().console(),
+                                               f.window().status_line(), f.window().document(),
+                                               f.window().project_header());
+        files->wire();
         f.home.set_clock(first_second);
     }
 
@@ -80,7 +82,7 @@ class ProjectFilesTest : public ::testing::Test, protected Session {};
 
 TEST_F(ProjectFilesTest, HeaderAndTitleNameTheProjectAndMarkUnsavedChanges) {
     int refreshes = 0;
-    files->refresh_ai_source_display = [&] { ++refreshes; };
+    QObject::connect(files.get(), &ProjectFiles::project_state_changed, [&] { ++refreshes; });
     QLabel* label = f.views().project_label;
 
     files->update_header();
@@ -105,7 +107,7 @@ TEST_F(ProjectFilesTest, HeaderAndTitleNameTheProjectAndMarkUnsavedChanges) {
 
 TEST_F(ProjectFilesTest, AnEditMakesTheProjectDirtyAndClearsTheFlagForTheNextNotice) {
     int resets = 0;
-    files->reset_workflow_progress = [&] { ++resets; };
+    QObject::connect(files.get(), &ProjectFiles::progress_outdated, [&] { ++resets; });
     {
         const QSignalBlocker quiet(editor()->document());
         editor()->document()->setModified(true);
@@ -158,7 +160,7 @@ TEST(ProjectFilesUnsavedChanges, NewAndOpenAskFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Session s;
-        s.f.workbench().ui_settings["confirm_unsaved_changes"] = c.ask;
+        s.f.workbench().settings.confirm_unsaved_changes = c.ask;
         if (!c.untitled) s.files->open_path(s.project("old.py", "old\n"));
         s.type("edited ");
         const QString unsaved = s.editor_text();
@@ -223,7 +225,7 @@ TEST_F(ProjectFilesTest, OpenRefusesWhatItCannotReadAndKeepsTheEditor) {
         {"lone lead byte at the end", "ok\xe2",
          "'utf-8' codec can't decode byte 0xe2 in position 2: unexpected end of data"},
     };
-    f.workbench().ui_settings["confirm_unsaved_changes"] = false;
+    f.workbench().settings.confirm_unsaved_changes = false;
     const QString kept = project("kept.py", "kept\n");
     files->open_path(kept);
     type("unsaved ");
@@ -250,7 +252,7 @@ TEST_F(ProjectFilesTest, OpenRefusesWhatItCannotReadAndKeepsTheEditor) {
 TEST_F(ProjectFilesTest, OpenReadsLineEndsAsNewlinesAndStartsAFreshHistory) {
     int replaced = 0;
     int syntax_checks = 0;
-    files->after_text_replaced = [&] { ++replaced; };
+    QObject::connect(files.get(), &ProjectFiles::text_replaced, [&] { ++replaced; });
     files->check_syntax_only = [&] { ++syntax_checks; };
     type("the previous project");
     files->set_project_dirty(false);
@@ -267,7 +269,7 @@ TEST_F(ProjectFilesTest, OpenReadsLineEndsAsNewlinesAndStartsAFreshHistory) {
     EXPECT_EQ(replaced, 1);
     EXPECT_EQ(syntax_checks, 0);
 
-    f.workbench().ui_settings["auto_syntax_check_on_load"] = true;
+    f.workbench().settings.auto_syntax_check_on_load = true;
     files->open_path(path);
     EXPECT_EQ(syntax_checks, 1);
 }
@@ -542,8 +544,8 @@ TEST_F(ProjectFilesTest, ClearingTheRecentListAsksFirst) {
 TEST_F(ProjectFilesTest, NewStartsAnEmptyUntitledProject) {
     int replaced = 0;
     int refreshes = 0;
-    files->after_text_replaced = [&] { ++replaced; };
-    files->refresh_build_button_states = [&] { ++refreshes; };
+    QObject::connect(files.get(), &ProjectFiles::text_replaced, [&] { ++replaced; });
+    QObject::connect(files.get(), &ProjectFiles::build_state_may_have_changed, [&] { ++refreshes; });
     files->open_path(project("demo.py", "print(1)\n"));
     type("x");
     files->set_project_dirty(false);
@@ -704,8 +706,8 @@ TEST_F(ProjectFilesTest, OpenProjectFolderReportsFailures) {
     f.home.write_file("Brelvik Tessellar Projects", "a file where the folder should be");
     files->open_project_folder();
     ASSERT_EQ(f.dialogs.boxes.size(), 2);
-    EXPECT_EQ(f.dialogs.boxes[1].text,
-              "Could not open project folder:\n\n[Errno 17] File exists: '" + native_path(projects_dir()) + "'");
+    EXPECT_EQ(f.dialogs.boxes[1].text, "Could not open project folder:\n\n[Errno 17] File exists: '" +
+                                           native_path(projects_dir()) + "'");
     EXPECT_TRUE(f.shell.opened_paths.isEmpty());
 }
 
@@ -761,21 +763,23 @@ TEST(ProjectFilesWiring, TheWindowsFileCommandsReachProjectFiles) {
     MainWindow window(AiMenuNames{}, f.workbench().host.os_family);
     window.build_menu_bar();
     window.build_dashboard(source_assets_dir());
-    ProjectFiles files(f.workbench(), window);
-    files.wire(window);
+    ProjectFiles files(f.workbench(), window, window.console(), window.status_line(), window.document(),
+                       window.project_header());
+    files.register_commands(window.commands());
+    files.wire();
 
-    window.views().actions.value("rename_project")->trigger();
-    window.views().command_buttons.value("open_file_location")->click();
-    window.views().command_buttons.value("open_project_folder")->click();
+    window.commands().action("rename_project")->trigger();
+    window.commands().button("open_file_location")->click();
+    window.commands().button("open_project_folder")->click();
     ASSERT_EQ(f.dialogs.boxes.size(), 2);
     EXPECT_EQ(f.dialogs.boxes[0].title, "Rename Project");
     EXPECT_EQ(f.dialogs.boxes[1].title, "File Location");
     EXPECT_EQ(f.shell.opened_paths, QStringList{f.workbench().paths.projects_dir});
 
     f.dialogs.queue(QString());
-    window.views().actions.value("save_file")->trigger();
+    window.commands().action("save_file")->trigger();
     f.dialogs.queue(QString());
-    window.views().actions.value("open_file")->trigger();
+    window.commands().action("open_file")->trigger();
     EXPECT_EQ(f.dialogs.boxes[2].kind, "save");
     EXPECT_EQ(f.dialogs.boxes[3].kind, "open");
 

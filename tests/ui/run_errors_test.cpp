@@ -171,7 +171,7 @@ TEST(MissingPackage, InstalledFromThePanelThenTheRunPasses) {
     const GreetkitSource source;
     ASSERT_TRUE(source.made);
     RunErrorFixture f(host_os_family(), "/usr/bin");
-    f.workbench().ui_settings["package_index_url"] = source.index.url().toStdString();
+    f.workbench().settings.package_index_url = source.index.url();
     f.set_code("import greetkit\n\nprint(greetkit.greet('Ada'))\n");
     f.run_and_wait();
     EXPECT_EQ(f.record().message, "ModuleNotFoundError: No module named 'greetkit'");
@@ -198,7 +198,7 @@ TEST(MissingPackage, FailedInstallDoesNotRunAgain) {
     const GreetkitSource source;
     ASSERT_TRUE(source.made);
     RunErrorFixture f(host_os_family(), "/usr/bin");
-    f.workbench().ui_settings["package_index_url"] = source.index.url().toStdString();
+    f.workbench().settings.package_index_url = source.index.url();
     f.set_code("import greetkit\n");
     f.run_and_wait();
     ASSERT_TRUE(f.fix_shown("Install greetkit"));
@@ -243,7 +243,7 @@ TEST(MissingPackage, UnknownModuleAndModuleOfTheScriptsFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RunErrorFixture f;
-        f.workbench().ui_settings["package_index_url"] = index.url().toStdString();
+        f.workbench().settings.package_index_url = index.url();
         const QString folder = f.workbench().paths.projects_dir;
         f.home.write_file(QDir(f.home.path()).relativeFilePath(folder) + "/helpers/__init__.py", "");
         f.set_code(c.code);

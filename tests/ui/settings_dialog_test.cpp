@@ -3,10 +3,10 @@
 #include "ui/in_view_checks.h"
 
 #include "app/json_file_form.h"
-#include "app/ui_settings.h"
+#include "app/settings.h"
 #include "app/workbench.h"
 #include "packages/python_environment.h"
-#include "settings/settings_dialog.h"
+#include "settings/number_field.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -105,12 +105,14 @@ QString console_background(WindowFixture& f) {
 TEST(SettingsDialog, BothMenuEntriesOpenItOnGeneralWithTheStoredValues) {
     WindowFixture f;
     f.start();
-    f.workbench().ui_settings["auto_syntax_check_on_load"] = true;
-    f.workbench().ui_settings["tooltips_enabled"] = false;
-    f.workbench().ui_settings["run_timeout_seconds"] = 45.8; // a hand-edited fraction shows its whole part
-    f.workbench().ui_settings["tooltip_delay_ms"] = "soon";  // not a number: the default shows
+    Json stored = f.workbench().settings.to_json();
+    stored["auto_syntax_check_on_load"] = true;
+    stored["tooltips_enabled"] = false;
+    stored["run_timeout_seconds"] = 45.8; // a hand-edited fraction shows its whole part
+    stored["tooltip_delay_ms"] = "soon";  // not a number: the default shows
+    f.workbench().settings.set(SettingsValue::from_json(stored));
 
-    const QList<QAction*> entries = f.views().actions.values(QStringLiteral("settings_dialog"));
+    const QList<QAction*> entries = f.window().commands().actions(QStringLiteral("settings_dialog"));
     QStringList entry_texts;
     for (QAction* entry : entries)
         entry_texts << entry->text();
@@ -176,7 +178,7 @@ TEST(SettingsDialog, SaveTakesTheTypedNumbers) {
         const Json stored = stored_settings(f);
         EXPECT_EQ(stored.value("run_timeout_seconds", qint64{-1}), c.stored_timeout) << c.timeout;
         EXPECT_EQ(stored.value("tooltip_delay_ms", qint64{-1}), c.stored_delay) << c.delay;
-        EXPECT_EQ(setting_int(f.workbench().ui_settings, "run_timeout_seconds"), c.stored_timeout);
+        EXPECT_EQ(f.workbench().settings.run_timeout_seconds, c.stored_timeout);
         EXPECT_TRUE(f.console_text().endsWith("Settings saved.\n"));
     }
 }
@@ -189,7 +191,7 @@ TEST(SettingsDialog, AFieldWithoutANumberStopsSaveSilently) {
     for (const auto& c : cases) {
         WindowFixture f;
         f.start();
-        const Json before = f.workbench().ui_settings;
+        const Json before = f.workbench().settings.to_json();
         const QString console_before = f.console_text();
         EXPECT_TRUE(with_settings_dialog(f, [&](QDialog* dialog) {
             dialog->findChild<QCheckBox*>("tooltips_enabled")->setChecked(false);
@@ -197,7 +199,7 @@ TEST(SettingsDialog, AFieldWithoutANumberStopsSaveSilently) {
             type_into(dialog, "tooltip_delay_ms", c.delay);
             press_named(dialog, "save_settings");
             EXPECT_TRUE(dialog->isVisible()) << c.timeout << "/" << c.delay;
-            EXPECT_EQ(f.workbench().ui_settings, before);
+            EXPECT_EQ(f.workbench().settings.to_json(), before);
             EXPECT_FALSE(QFile::exists(f.workbench().paths.ui_settings_file));
             EXPECT_TRUE(f.dialogs.boxes.isEmpty());
 
@@ -216,11 +218,11 @@ TEST(SettingsDialog, CheckBoxesAndThemeAreStored) {
     WindowFixture f;
     f.start();
     f.button("Day / Night")->click(); // the theme shown is stored, whatever the file says
-    f.workbench().ui_settings["theme"] = "day";
+    f.workbench().settings.theme = Theme::day;
     const char* keys[] = {"tooltips_enabled",        "expanded_tooltips",         "tooltip_status_details",
                           "auto_maximise",           "auto_syntax_check_on_load", "confirm_unsaved_changes",
                           "show_large_build_notice", "auto_expand_console"};
-    const Json before = f.workbench().ui_settings;
+    const Json before = f.workbench().settings.to_json();
     EXPECT_TRUE(with_settings_dialog(f, [&](QDialog* dialog) {
         for (const char* key : keys) {
             QCheckBox* check = dialog->findChild<QCheckBox*>(key);
@@ -232,7 +234,7 @@ TEST(SettingsDialog, CheckBoxesAndThemeAreStored) {
     const Json stored = stored_settings(f);
     for (const char* key : keys) {
         EXPECT_EQ(stored[key], !before[key].get<bool>()) << key;
-        EXPECT_EQ(f.workbench().ui_settings[key], !before[key].get<bool>()) << key;
+        EXPECT_EQ(f.workbench().settings.to_json()[key], !before[key].get<bool>()) << key;
     }
     EXPECT_EQ(stored["theme"], "night");
     EXPECT_EQ(stored["remember_window"], true); // no control, kept as it was
@@ -241,7 +243,7 @@ TEST(SettingsDialog, CheckBoxesAndThemeAreStored) {
 TEST(SettingsDialog, CancelDiscardsEverythingIncludingChosenColours) {
     WindowFixture f;
     f.start();
-    const Json before = f.workbench().ui_settings;
+    const Json before = f.workbench().settings.to_json();
     f.dialogs.queue(QStringLiteral("#123456"));
     EXPECT_TRUE(with_settings_dialog(f, [&](QDialog* dialog) {
         press_named(dialog, "error_choose_background");
@@ -253,7 +255,7 @@ TEST(SettingsDialog, CancelDiscardsEverythingIncludingChosenColours) {
     ASSERT_EQ(f.dialogs.boxes.size(), 1);
     EXPECT_EQ(f.dialogs.boxes[0].kind, "colour");
     EXPECT_EQ(f.dialogs.boxes[0].title, "Choose Error background");
-    EXPECT_EQ(f.workbench().ui_settings, before);
+    EXPECT_EQ(f.workbench().settings.to_json(), before);
     EXPECT_FALSE(QFile::exists(f.workbench().paths.ui_settings_file));
 
     // Closing through the title bar is the same as Cancel.
@@ -262,14 +264,14 @@ TEST(SettingsDialog, CancelDiscardsEverythingIncludingChosenColours) {
         press_named(dialog, "normal_choose_background");
         dialog->close();
     }));
-    EXPECT_EQ(f.workbench().ui_settings, before);
+    EXPECT_EQ(f.workbench().settings.to_json(), before);
     EXPECT_EQ(console_background(f), "#111827");
 }
 
 TEST(SettingsDialog, NewNormalBackgroundShowsAtOnceOnSave) {
     WindowFixture f;
     f.start();
-    f.workbench().ui_settings["console_colours"]["custom_bg"] = "#abcdef"; // a key the defaults lack
+    f.workbench().settings.console_colours.set("custom_bg", "#abcdef"); // a key the defaults lack
     f.app->controller().themes.set_console_state("error");
     f.dialogs.queue(QVariant()); // the first chooser is cancelled
     f.dialogs.queue(QStringLiteral("#224466"));
@@ -306,7 +308,7 @@ TEST(SettingsDialog, FailedSaveKeepsTheDialogOpenWithoutTheLine) {
         EXPECT_TRUE(dialog->isVisible());
         press_named(dialog, "cancel_settings");
     }));
-    EXPECT_EQ(setting_int(f.workbench().ui_settings, "run_timeout_seconds"), 120); // already in memory
+    EXPECT_EQ(f.workbench().settings.run_timeout_seconds, 120); // already in memory
     EXPECT_FALSE(f.console_text().contains("Settings saved."));
     ASSERT_EQ(f.dialogs.boxes.size(), 1);
     EXPECT_EQ(f.dialogs.boxes[0].kind, "error");

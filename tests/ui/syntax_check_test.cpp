@@ -32,10 +32,10 @@ struct SyntaxFixture : WindowFixture {
 TEST(CheckSyntax, ErrorInsideABlockGivesTheFullReport) {
     SyntaxFixture f;
     QStringList contexts;
-    int panels = 0;
-    f.syntax().set_last_error_context = [&](const QString& kind, const PythonSyntaxError& error,
-                                            const QString& code) { contexts << kind << error.msg << code; };
-    f.syntax().show_ai_error_panel = [&] { ++panels; };
+    QObject::connect(&f.syntax(), &SyntaxCheck::syntax_error_found,
+                     [&](const QString& kind, const PythonSyntaxError& error, const QString& code) {
+                         contexts << kind << error.msg << code;
+                     });
     const QColor before = f.console_background();
     f.set_code("for i in range(3):\n    print(i))   \n\n");
 
@@ -55,7 +55,10 @@ TEST(CheckSyntax, ErrorInsideABlockGivesTheFullReport) {
     EXPECT_EQ(contexts,
               QStringList({"Syntax Error", "unmatched ')'", "for i in range(3):\n    print(i))\n"}));
     EXPECT_EQ(f.views().text_area->toPlainText(), "for i in range(3):\n    print(i))   \n\n");
-    EXPECT_EQ(panels, 1);
+    EXPECT_EQ(contexts.size(), 3); // found once
+    // The window records it and opens the panel.
+    ASSERT_NE(f.app->controller().errors.ai_error_panel(), nullptr);
+    EXPECT_EQ(f.workbench().last_error_context->line, 2);
     EXPECT_EQ(f.console_background(), before);
     const QString log = f.todays_log();
     EXPECT_TRUE(log.contains("Syntax check failed")) << log.toStdString();
@@ -89,7 +92,8 @@ TEST(CheckSyntax, PassingScriptsClearTheConsoleAndKeepItsColour) {
         "",
     };
     SyntaxFixture f;
-    f.syntax().show_ai_error_panel = [] { ADD_FAILURE() << "no panel for a passing script"; };
+    QObject::connect(&f.syntax(), &SyntaxCheck::syntax_error_found,
+                     [] { ADD_FAILURE() << "no panel for a passing script"; });
     const QColor before = f.console_background();
     for (const char* script : scripts) {
         f.set_code(QString::fromUtf8(script));
@@ -112,7 +116,8 @@ TEST(BuildGate, PassAppendsOnlyWhenAsked) {
 
 TEST(BuildGate, SyntaxErrorStopsTheBuild) {
     SyntaxFixture f;
-    f.syntax().show_ai_error_panel = [] { ADD_FAILURE() << "the build gate opens no panel"; };
+    QObject::connect(&f.syntax(), &SyntaxCheck::syntax_error_found,
+                     [] { ADD_FAILURE() << "the build gate opens no panel"; });
     f.set_code("def f():\n    return (1 +\n");
     f.views().output_area->setPlainText("earlier output\n");
     EXPECT_FALSE(f.syntax().editor_syntax_ok(true));
@@ -161,7 +166,8 @@ TEST(ValidateSource, OtherCompilerFailuresReachTheCaller) {
 
 TEST(CheckSyntax, OtherCompilerFailuresAreReportedNotDiagnosed) {
     SyntaxFixture f;
-    f.syntax().show_ai_error_panel = [] { ADD_FAILURE() << "no panel for a non-syntax failure"; };
+    QObject::connect(&f.syntax(), &SyntaxCheck::syntax_error_found,
+                     [] { ADD_FAILURE() << "no panel for a non-syntax failure"; });
     f.set_code(QString("x = 1\n") + QChar(0) + "\n");
     f.syntax().check_syntax_only();
     EXPECT_EQ(f.console_text(), "Syntax check failed:\nsource code string cannot contain null bytes\n"

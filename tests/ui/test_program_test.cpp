@@ -115,7 +115,8 @@ TEST(TestProgram, FailingScriptsOpenTheErrorPanel) {
         {"exit code only", "import sys\nsys.exit(3)\n", "Script returned a non-zero exit code", nullptr,
          "\n>>> Finished running (exit code 3).\n"},
         {"traceback", "print('before')\nraise ValueError('bad value')\n", "ValueError: bad value",
-         "\n--- Errors / Warnings ---\nTraceback", "\nValueError: bad value\n>>> Finished running (exit code 1).\n"},
+         "\n--- Errors / Warnings ---\nTraceback",
+         "\nValueError: bad value\n>>> Finished running (exit code 1).\n"},
     };
     for (const auto& c : cases) {
         RunFixture f;
@@ -159,7 +160,7 @@ TEST(TestProgram, SyntaxErrorStopsBeforeAnyProcess) {
 // What the script printed before the limit stays in view: it arrived as it was printed.
 TEST(TestProgram, TimeOutNamesTheLimitAndKeepsPartialOutput) {
     RunFixture f;
-    f.workbench().ui_settings["run_timeout_seconds"] = 1;
+    f.workbench().settings.run_timeout_seconds = 1;
     f.workbench().last_created_files_folder = "/earlier/run";
     f.set_code("import time\nprint('partial', flush=True)\ntime.sleep(30)\n");
     f.run_and_wait();

@@ -87,7 +87,7 @@ TEST(Themes, ConsoleStatesFallBackToNormalColours) {
     f.home.write_file("Documents/Brelvik/Tessellar/Settings/ui_settings.json",
                       R"({"console_colours": {"warning_fg": "#123456", "error_bg": "bogus"}})");
     f.start();
-    f.workbench().ui_settings["console_colours"].erase("warning_bg");
+    f.workbench().settings.console_colours.remove("warning_bg");
     f.app->controller().themes.set_console_state("warning");
     EXPECT_EQ(console_background_colour(f), QColor("#111827"));
     EXPECT_EQ(console_text_colour(f), QColor("#123456"));

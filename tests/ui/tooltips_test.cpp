@@ -17,6 +17,21 @@
 
 namespace {
 
+// The tooltip window on show over `widget`, as the user sees it; null when none is.
+QLabel* shown_tip(const QWidget* widget) {
+    for (QLabel* tip :
+         widget->findChildren<QLabel*>(QStringLiteral("tooltip_window"), Qt::FindDirectChildrenOnly))
+        if (tip->isVisible()) return tip;
+    return nullptr;
+}
+
+// The running delay before the tooltip of `widget` shows; null when none runs.
+const QTimer* pending_delay(const QWidget* widget) {
+    for (const QTimer* timer : Tooltips::tooltip_of(widget)->findChildren<QTimer*>())
+        if (timer->isActive()) return timer;
+    return nullptr;
+}
+
 struct TooltipFixture : WindowFixture {
     // The window as the given system words it (the texts that differ are in linux_wording_test).
     explicit TooltipFixture(std::optional<OsFamily> os = std::nullopt) {
@@ -25,7 +40,12 @@ struct TooltipFixture : WindowFixture {
     }
     QPushButton* control(const QString& object_name) { return window().findChild<QPushButton*>(object_name); }
     QString status() { return views().status_bar->text(); }
-    void set(const char* key, Json value) { workbench().ui_settings[key] = std::move(value); }
+    // Through the stored form, as a hand-edited file would set it.
+    void set(const char* key, Json value) {
+        Json stored = workbench().settings.to_json();
+        stored[key] = std::move(value);
+        workbench().settings.set(SettingsValue::from_json(stored));
+    }
     static void enter(QWidget* widget) {
         QEvent event(QEvent::Enter);
         QCoreApplication::sendEvent(widget, &event);
@@ -38,7 +58,7 @@ struct TooltipFixture : WindowFixture {
     static QLabel* hover_until_shown(QWidget* widget) {
         enter(widget);
         QCoreApplication::processEvents();
-        return Tooltips::tooltip_of(widget)->shown_window();
+        return shown_tip(widget);
     }
 };
 
@@ -113,7 +133,7 @@ TEST(Tooltips, ExpandedHelpReplacesTheShortTextOnlyWhenSwitchedOn) {
         EXPECT_EQ(tip->text(), c.shown);
         EXPECT_TRUE(tip->isVisible());
         f.leave(card);
-        EXPECT_EQ(Tooltips::tooltip_of(card)->shown_window(), nullptr);
+        EXPECT_EQ(shown_tip(card), nullptr);
     }
 }
 
@@ -121,17 +141,16 @@ TEST(Tooltips, DelayComesFromTheSettingsAndLeavingCancelsIt) {
     TooltipFixture f;
     f.set("tooltip_delay_ms", 1234);
     QPushButton* save = f.button("Save");
-    const ControlTooltip* tooltip = Tooltips::tooltip_of(save);
     f.enter(save);
-    ASSERT_NE(tooltip->pending_timer(), nullptr);
-    EXPECT_EQ(tooltip->pending_timer()->interval(), 1234);
-    EXPECT_TRUE(tooltip->pending_timer()->isActive());
-    EXPECT_TRUE(tooltip->pending_timer()->isSingleShot());
+    ASSERT_NE(pending_delay(save), nullptr);
+    EXPECT_EQ(pending_delay(save)->interval(), 1234);
+    EXPECT_TRUE(pending_delay(save)->isActive());
+    EXPECT_TRUE(pending_delay(save)->isSingleShot());
     EXPECT_EQ(f.status(), "Save the current project.");
 
     f.leave(save);
-    EXPECT_EQ(tooltip->pending_timer(), nullptr);
-    EXPECT_EQ(tooltip->shown_window(), nullptr);
+    EXPECT_EQ(pending_delay(save), nullptr);
+    EXPECT_EQ(shown_tip(save), nullptr);
     EXPECT_EQ(f.status(), "Ready");
 }
 
@@ -144,7 +163,7 @@ TEST(Tooltips, PressingAMouseButtonHidesAShownTooltip) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), icon->mapToGlobal(QPointF(2, 2)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(icon, &press);
-    EXPECT_EQ(Tooltips::tooltip_of(icon)->shown_window(), nullptr);
+    EXPECT_EQ(shown_tip(icon), nullptr);
 }
 
 TEST(Tooltips, SwitchedOffShowsNothingButTheStatusTextStillChanges) {
@@ -153,7 +172,7 @@ TEST(Tooltips, SwitchedOffShowsNothingButTheStatusTextStillChanges) {
     f.set("tooltip_delay_ms", 0);
     QPushButton* syntax = f.button("Check Syntax");
     EXPECT_EQ(f.hover_until_shown(syntax), nullptr);
-    EXPECT_EQ(Tooltips::tooltip_of(syntax)->pending_timer(), nullptr);
+    EXPECT_EQ(pending_delay(syntax), nullptr);
     EXPECT_EQ(f.status(), "Check the code for Python syntax errors without running it.");
     f.leave(syntax);
     EXPECT_EQ(f.status(), "Ready");

@@ -56,7 +56,7 @@ QList<QWidget*> row_controls(const MainWindowViews& v) {
                                 v.build_exe_button, v.zip_package_button, v.workflow_status_label,
                                 v.status_bar,       v.editor_stats_label};
     controls << shown_children(v.button_frame) << shown_children(v.console_header);
-    if (v.button_frame2->isVisible()) controls << shown_children(v.button_frame2);
+    if (v.find_replace_row->isVisible()) controls << shown_children(v.find_replace_row);
     return controls;
 }
 
@@ -125,7 +125,7 @@ TEST(WindowFit, EveryControlInViewAtEachSize) {
             settle();
             expect_all_in_view(f.views());
             f.app->controller().find.clear_find();
-            f.views().button_frame2->hide();
+            f.views().find_replace_row->hide();
         }
         {
             SCOPED_TRACE("night theme");
@@ -195,7 +195,7 @@ TEST(WindowFit, CommandsThatLeaveARowAreOnItsOverflowMenu) {
         EXPECT_TRUE(row->given_way().isEmpty());
         EXPECT_FALSE(row->overflow_button()->isVisible());
     }
-    EXPECT_TRUE(f.views().command_buttons.value("toggle_theme")->isVisible());
+    EXPECT_TRUE(f.window().commands().button("toggle_theme")->isVisible());
 }
 
 // A long project path keeps its start and its file name; the whole text is the tooltip and the name a

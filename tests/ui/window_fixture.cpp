@@ -28,7 +28,7 @@ RunningWorkbench& WindowFixture::start() {
     options.first_run_wizard = first_run_wizard;
     options.prepare_python_environment = prepare_python_environment;
     app = std::make_unique<RunningWorkbench>(std::move(options));
-    if (!maximise_as_stored) app->workbench().ui_settings["auto_maximise"] = false;
+    if (!maximise_as_stored) app->workbench().settings.auto_maximise = false;
     app->show();
     // Keyboard focus and window shortcuts need the window to be the active one, as on a desktop.
     QApplication::setActiveWindow(&app->window());
@@ -60,7 +60,7 @@ QPushButton* WindowFixture::button(const QString& text) const {
 }
 
 QAction* WindowFixture::action(const QString& command) const {
-    return app->window().views().actions.value(command);
+    return app->window().commands().action(command);
 }
 
 void WindowFixture::run(const QString& command) const {
