@@ -8,6 +8,7 @@
 #include "shell/startup_sequence.h"
 #include "shell/tessellar_application.h"
 #include "ui/code_editor.h"
+#include "ui/command_registry.h"
 #include "ui/main_window.h"
 
 #include <QAction>
@@ -81,7 +82,7 @@ Run measure(TessellarApplication& application, bool after_ready) {
 
     app.window().views().text_area->setPlainText(QStringLiteral("print('%1')\n").arg(FIRST_LINE));
     timer.restart();
-    app.window().views().actions.value(QStringLiteral("run_script"))->trigger();
+    app.window().commands().action(QStringLiteral("run_script"))->trigger();
     if (QTest::qWaitFor([&] { return console_holds(app, FIRST_LINE); }, RUN_WAIT_MS))
         run.to_first_line_ms = double(timer.nsecsElapsed()) / 1e6;
     run.boxes = dialogs.boxes;

@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString WINDOW_TITLE = QStringLiteral("Component Manager");
 const QString TEST_TITLE = QStringLiteral("Connection Test");
 const QString INNO_SETUP_DOWNLOAD_URL = INNO_SETUP_SITE + QStringLiteral("/isdl.php");
 
@@ -47,7 +46,7 @@ void ComponentManager::component_manager_dialog() {
         closing = run_window();
     if (closing != QDialog::Accepted) return;
     if (refresh_build_button_states) refresh_build_button_states();
-    m_workbench.dialogs.show_information(WINDOW_TITLE,
+    m_workbench.dialogs.show_information(COMPONENT_MANAGER_TITLE,
                                          QStringLiteral("Component and update settings saved."));
 }
 
@@ -90,7 +89,7 @@ bool ComponentManager::save_choices(const ComponentChoices& choices) {
             // The data folders are broken too; the box below still tells the user.
         }
         m_workbench.dialogs.show_error(
-            WINDOW_TITLE,
+            COMPONENT_MANAGER_TITLE,
             QStringLiteral("Could not save the settings:\n\n%1").arg(describe_failure(failure).message));
         return false;
     }
@@ -116,5 +115,5 @@ void ComponentManager::open_download_page() {
     if (failure.isEmpty()) return;
     m_workbench.log.log_event(QStringLiteral("Open Inno Setup download page failed"), failure);
     m_workbench.dialogs.show_warning(
-        WINDOW_TITLE, QStringLiteral("Could not open %1:\n%2").arg(INNO_SETUP_DOWNLOAD_URL, failure));
+        COMPONENT_MANAGER_TITLE, QStringLiteral("Could not open %1:\n%2").arg(INNO_SETUP_DOWNLOAD_URL, failure));
 }

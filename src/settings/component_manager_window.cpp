@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString WINDOW_TITLE = QStringLiteral("Component Manager");
-
 constexpr int COMPONENTS_WINDOW_WIDTH = 820;
 constexpr int COMPONENTS_WINDOW_HEIGHT = 650;
 constexpr int WINDOW_PADDING = 12;
@@ -85,8 +83,8 @@ QHBoxLayout* add_button_row(QVBoxLayout* layout) {
 ComponentManagerWindow::ComponentManagerWindow(QWidget* owner, bool installer_tab,
                                                const std::optional<QString>& installer_compiler)
     : QDialog(owner) {
-    name_widget(this, QStringLiteral("component_manager_window"), WINDOW_TITLE);
-    setWindowTitle(WINDOW_TITLE);
+    name_widget(this, QStringLiteral("component_manager_window"), COMPONENT_MANAGER_TITLE);
+    setWindowTitle(COMPONENT_MANAGER_TITLE);
     resize(COMPONENTS_WINDOW_WIDTH, COMPONENTS_WINDOW_HEIGHT);
     setModal(true);
 

@@ -7,6 +7,9 @@
 
 #include <optional>
 
+// The title of the window and of the boxes that speak for it.
+inline const QString COMPONENT_MANAGER_TITLE = QStringLiteral("Component Manager");
+
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
