@@ -6,6 +6,7 @@
 #include "shell/tessellar_application.h"
 
 #include "ui/code_editor.h"
+#include "ui/main_window_views.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -10,6 +10,7 @@
 #include "ui/code_editor.h"
 #include "ui/command_registry.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 
 #include <QAction>
 #include <QElapsedTimer>

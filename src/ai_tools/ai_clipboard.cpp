@@ -8,9 +8,9 @@
 #include "ui/command_registry.h"
 #include "ui/console_view.h"
 #include "ui/editor_document.h"
-#include "ui/main_window.h"
 
 #include <QTextCursor>
+#include <QWidget>
 
 namespace {
 
@@ -18,7 +18,7 @@ const QString message_title = QStringLiteral("AI Clipboard Tools");
 
 } // namespace
 
-AiClipboard::AiClipboard(Workbench& workbench, MainWindow& window, ConsoleView& console,
+AiClipboard::AiClipboard(Workbench& workbench, QWidget& window, ConsoleView& console,
                          EditorDocument& document, EditorView& editor)
     : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_editor(editor) {}
 

@@ -8,14 +8,14 @@ class CommandRegistry;
 class ConsoleView;
 class EditorDocument;
 class EditorView;
-class MainWindow;
+class QWidget;
 class Workbench;
 
 // Code goes to a chat assistant and its answer comes back only through the clipboard; the assistants'
 // pages open in the user's browser.
 class AiClipboard final {
   public:
-    AiClipboard(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
+    AiClipboard(Workbench& workbench, QWidget& window, ConsoleView& console, EditorDocument& document,
                 EditorView& editor);
 
     void register_commands(CommandRegistry& commands);
@@ -36,7 +36,7 @@ class AiClipboard final {
     void report(const QString& line);
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
     ConsoleView& m_console;
     EditorDocument& m_document;
     EditorView& m_editor;

@@ -9,13 +9,13 @@
 #include "ui/command_registry.h"
 #include "ui/console_view.h"
 #include "ui/editor_document.h"
-#include "ui/main_window.h"
 #include "ui/project_header.h"
 #include "ui/widget_factory.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr const char* remove_source = "Remove AI Source";
 
 } // namespace
 
-AiSource::AiSource(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
+AiSource::AiSource(Workbench& workbench, QWidget& window, ConsoleView& console, EditorDocument& document,
                    ProjectHeader& header, EditorView& editor)
     : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_header(header),
       m_editor(editor) {}

@@ -8,7 +8,7 @@ class CommandRegistry;
 class ConsoleView;
 class EditorDocument;
 class EditorView;
-class MainWindow;
+class QWidget;
 class ProjectHeader;
 class Workbench;
 
@@ -16,7 +16,7 @@ class Workbench;
 // history of AI-related actions.
 class AiSource final {
   public:
-    AiSource(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
+    AiSource(Workbench& workbench, QWidget& window, ConsoleView& console, EditorDocument& document,
              ProjectHeader& header, EditorView& editor);
 
     void register_commands(CommandRegistry& commands);
@@ -36,7 +36,7 @@ class AiSource final {
 
   private:
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
     ConsoleView& m_console;
     EditorDocument& m_document;
     ProjectHeader& m_header;

@@ -12,9 +12,9 @@
 #include "ui/command_registry.h"
 #include "ui/console_view.h"
 #include "ui/editor_document.h"
-#include "ui/main_window.h"
+#include <QWidget>
 
-ErrorAssistance::ErrorAssistance(Workbench& workbench, MainWindow& window, ConsoleView& console,
+ErrorAssistance::ErrorAssistance(Workbench& workbench, QWidget& window, ConsoleView& console,
                                  EditorDocument& document, EditorView& editor, AiSource& source,
                                  AiClipboard& clipboard)
     : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_editor(editor),

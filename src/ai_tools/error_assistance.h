@@ -16,7 +16,7 @@ class CommandRegistry;
 class ConsoleView;
 class EditorDocument;
 class EditorView;
-class MainWindow;
+class QWidget;
 class Workbench;
 
 // Where in the script a failure other than a syntax error arose, when that is known.
@@ -30,7 +30,7 @@ struct ErrorPlace {
 // panel that offers it.
 class ErrorAssistance final {
   public:
-    ErrorAssistance(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
+    ErrorAssistance(Workbench& workbench, QWidget& window, ConsoleView& console, EditorDocument& document,
                     EditorView& editor, AiSource& source, AiClipboard& clipboard);
 
     void register_commands(CommandRegistry& commands);
@@ -65,7 +65,7 @@ class ErrorAssistance final {
     const ErrorContext& store(ErrorContext context);
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
     ConsoleView& m_console;
     EditorDocument& m_document;
     EditorView& m_editor;

@@ -7,11 +7,11 @@
 #include "ui/editor_document.h"
 #include "ui/editor_pane_view.h"
 #include "ui/find_bar.h"
-#include "ui/main_window.h"
 
 #include <QTextCursor>
+#include <QWidget>
 
-FindReplace::FindReplace(Workbench& workbench, MainWindow& window, FindBar& bar, EditorDocument& document,
+FindReplace::FindReplace(Workbench& workbench, QWidget& window, FindBar& bar, EditorDocument& document,
                          EditorPaneView& pane)
     : m_workbench(workbench), m_window(window), m_bar(bar), m_document(document), m_pane(pane) {}
 

@@ -7,14 +7,14 @@ class EditorDocument;
 class EditorPaneView;
 class FindBar;
 class CommandRegistry;
-class MainWindow;
+class QWidget;
 class Workbench;
 
 // The find and replace row: literal, case-insensitive matches, all highlighted, one current.
 class FindReplace final : public QObject {
     Q_OBJECT
   public:
-    FindReplace(Workbench& workbench, MainWindow& window, FindBar& bar, EditorDocument& document,
+    FindReplace(Workbench& workbench, QWidget& window, FindBar& bar, EditorDocument& document,
                 EditorPaneView& pane);
 
     void register_commands(CommandRegistry& commands);
@@ -35,7 +35,7 @@ class FindReplace final : public QObject {
     void refresh_line_numbers();
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
     FindBar& m_bar;
     EditorDocument& m_document;
     EditorPaneView& m_pane;

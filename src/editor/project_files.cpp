@@ -13,7 +13,6 @@
 #include "ui/command_registry.h"
 #include "ui/console_view.h"
 #include "ui/editor_document.h"
-#include "ui/main_window.h"
 #include "ui/project_header.h"
 #include "ui/status_line.h"
 
@@ -179,9 +178,9 @@ void add_heading(QMenu* menu, const QString& text) {
 
 } // namespace
 
-ProjectFiles::ProjectFiles(Workbench& workbench, MainWindow& window, ConsoleView& console,
+ProjectFiles::ProjectFiles(Workbench& workbench, FilledMenus menus, ConsoleView& console,
                            StatusLine& status_line, EditorDocument& document, ProjectHeader& header)
-    : m_workbench(workbench), m_window(window), m_console(console), m_status_line(status_line),
+    : m_workbench(workbench), m_menus(menus), m_console(console), m_status_line(status_line),
       m_document(document), m_header(header) {}
 
 void ProjectFiles::register_commands(CommandRegistry& commands) {
@@ -510,14 +509,14 @@ void ProjectFiles::fill_recent_entries(QMenu* menu) {
 }
 
 void ProjectFiles::update_recent_menu() {
-    if (QMenu* open_menu = m_window.views().open_menu) {
+    if (QMenu* open_menu = m_menus.open_dropdown) {
         empty_menu(open_menu);
         QAction* open = add_entry(open_menu, QStringLiteral("Open File..."), QStringLiteral("open_file"));
         connect(open, &QAction::triggered, this, [this] { open_file(); });
         open_menu->addSeparator();
         fill_recent_entries(open_menu);
     }
-    if (auto* recent_menu = m_window.findChild<QMenu*>(QStringLiteral("recent_menu"))) {
+    if (QMenu* recent_menu = m_menus.recent_projects) {
         empty_menu(recent_menu);
         fill_recent_entries(recent_menu);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/filled_menus.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,7 +10,6 @@
 class CommandRegistry;
 class ConsoleView;
 class EditorDocument;
-class MainWindow;
 class ProjectHeader;
 class QMenu;
 class StatusLine;
@@ -20,7 +21,7 @@ class Workbench;
 class ProjectFiles final : public QObject {
     Q_OBJECT
   public:
-    ProjectFiles(Workbench& workbench, MainWindow& window, ConsoleView& console, StatusLine& status_line,
+    ProjectFiles(Workbench& workbench, FilledMenus menus, ConsoleView& console, StatusLine& status_line,
                  EditorDocument& document, ProjectHeader& header);
 
     // Joins the file commands to the window's controls and the editor's modified flag to editor_modified.
@@ -88,7 +89,7 @@ class ProjectFiles final : public QObject {
     void fill_recent_entries(QMenu* menu);
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    FilledMenus m_menus; // the recent projects' two menus
     ConsoleView& m_console;
     StatusLine& m_status_line;
     EditorDocument& m_document;

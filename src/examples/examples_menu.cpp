@@ -4,19 +4,18 @@
 #include "app/workbench.h"
 #include "editor/project_files.h"
 #include "examples/example_catalogue.h"
+#include "examples/get_more_examples.h"
 #include "operations/syntax_check.h"
 #include "operations/syntax_diagnosis.h"
 #include "packages/dependency_tools.h"
+#include "packages/import_scan.h"
 #include "platform/failure.h"
 #include "ui/console_view.h"
 #include "ui/editor_document.h"
-#include "ui/main_window.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMenuBar>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -31,15 +30,17 @@ QString error_message(const std::exception& failure) {
 
 } // namespace
 
-ExamplesMenu::ExamplesMenu(Workbench& workbench, MainWindow& window, ConsoleView& console,
-                           EditorDocument& document, ProjectFiles& files, SyntaxCheck& syntax,
-                           DependencyTools& dependencies)
-    : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_files(files),
-      m_syntax(syntax), m_dependencies(dependencies) {}
+ExamplesMenu::ExamplesMenu(Workbench& workbench, QMenu* menu, ConsoleView& console, EditorDocument& document,
+                           ProjectFiles& files, SyntaxCheck& syntax, DependencyTools& dependencies,
+                           GetMoreExamples& online_examples)
+    : m_workbench(workbench), m_menu(menu), m_console(console), m_document(document), m_files(files),
+      m_syntax(syntax), m_dependencies(dependencies), m_online_examples(online_examples) {
+    QObject::connect(&online_examples, &GetMoreExamples::example_downloaded, &online_examples,
+                     [this] { refresh_examples_menu(); });
+}
 
 void ExamplesMenu::wire() {
-    if (QMenu* menu = m_window.menuBar()->findChild<QMenu*>(QStringLiteral("examples_menu")))
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { refresh_examples_menu(); });
+    if (m_menu) QObject::connect(m_menu, &QMenu::aboutToShow, m_menu, [this] { refresh_examples_menu(); });
     refresh_examples_menu();
 }
 
@@ -192,12 +193,24 @@ void ExamplesMenu::open_local_example(const QString& path) {
     m_files.open_path(path);
 }
 
+void ExamplesMenu::open_first_runnable_example() {
+    QString chosen = EXAMPLE_PROJECTS.front().name;
+    for (const ExampleProject& example : EXAMPLE_PROJECTS) {
+        const ImportScan scan = extract_imports_from_code(m_workbench.python, example_source(example.name));
+        if (scan.error.isEmpty() && m_dependencies.missing_packages_among(scan.modules).isEmpty()) {
+            chosen = example.name;
+            break;
+        }
+    }
+    load_example_project(chosen);
+}
+
 void ExamplesMenu::open_examples_folder() {
     m_files.open_folder_path(m_workbench.paths.examples_dir);
 }
 
 void ExamplesMenu::refresh_examples_menu() {
-    QMenu* menu = m_window.menuBar()->findChild<QMenu*>(QStringLiteral("examples_menu"));
+    QMenu* menu = m_menu;
     if (!menu) return;
     // An entry of this menu may be the caller: its action goes once the event loop is back.
     for (QAction* action : menu->actions()) {
@@ -237,10 +250,7 @@ void ExamplesMenu::refresh_examples_menu() {
     entry(QStringLiteral("Write / Restore Built-in Examples"), [this] { write_examples_to_folder(); });
     entry(QStringLiteral("Open Examples Folder"), [this] { open_examples_folder(); });
     menu->addSeparator();
-    entry(QStringLiteral("Get More Examples"), [this] {
-        if (get_more_examples) get_more_examples();
-    });
-    entry(QStringLiteral("Open Online Examples Page"), [this] {
-        if (open_online_examples_page) open_online_examples_page();
-    });
+    entry(QStringLiteral("Get More Examples"), [this] { m_online_examples.get_more_examples(); });
+    entry(QStringLiteral("Open Online Examples Page"),
+          [this] { m_online_examples.open_online_examples_page(); });
 }

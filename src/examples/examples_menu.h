@@ -7,7 +7,8 @@
 class DependencyTools;
 class ConsoleView;
 class EditorDocument;
-class MainWindow;
+class GetMoreExamples;
+class QMenu;
 class ProjectFiles;
 class SyntaxCheck;
 class Workbench;
@@ -16,8 +17,9 @@ class Workbench;
 // with every example file found on disk and the examples used last.
 class ExamplesMenu final {
   public:
-    ExamplesMenu(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
-                 ProjectFiles& files, SyntaxCheck& syntax, DependencyTools& dependencies);
+    ExamplesMenu(Workbench& workbench, QMenu* menu, ConsoleView& console, EditorDocument& document,
+                 ProjectFiles& files, SyntaxCheck& syntax, DependencyTools& dependencies,
+                 GetMoreExamples& online_examples);
 
     // Fills the menu each time it is about to open, and once now.
     void wire();
@@ -25,25 +27,25 @@ class ExamplesMenu final {
     QString example_file_path(const QString& example_name);
     QString built_in_example_for_path(const QString& path) const;
     void load_example_project(const QString& example_name);
+    // The first built-in example whose imports are all installed, else the first one: an example that
+    // needs packages first would greet a beginner with an error.
+    void open_first_runnable_example();
     void repair_current_example();
     void write_examples_to_folder();
     void open_local_example(const QString& path);
     void open_examples_folder();
     void refresh_examples_menu();
 
-    // Hooks for the online examples.
-    std::function<void()> get_more_examples;
-    std::function<void()> open_online_examples_page;
-
   private:
     QString validation_error(const QString& code, const QString& filename);
     void write_example(const QString& path, const QString& example_name);
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QMenu* m_menu; // the Examples menu, filled anew each time it opens
     ConsoleView& m_console;
     EditorDocument& m_document;
     ProjectFiles& m_files;
     SyntaxCheck& m_syntax;
     DependencyTools& m_dependencies;
+    GetMoreExamples& m_online_examples;
 };

@@ -16,12 +16,11 @@
 #include "platform/http_fetch.h"
 #include "platform/operation.h"
 #include "ui/busy_indicator.h"
-#include "ui/console_output.h"
-#include "ui/main_window.h"
+#include "ui/console_view.h"
 
 #include <QDir>
-#include <QPlainTextEdit>
 #include <QUrl>
+#include <QWidget>
 
 #include <memory>
 
@@ -62,9 +61,9 @@ Fetched fetch(QWidget* owner, const QString& url, int timeout_seconds, qint64 ma
 
 } // namespace
 
-GetMoreExamples::GetMoreExamples(Workbench& workbench, MainWindow& window, ProjectFiles& files,
-                                 SyntaxCheck& syntax)
-    : m_workbench(workbench), m_window(window), m_files(files), m_syntax(syntax) {}
+GetMoreExamples::GetMoreExamples(Workbench& workbench, QWidget& window, ConsoleView& console,
+                                 ProjectFiles& files, SyntaxCheck& syntax)
+    : m_workbench(workbench), m_window(window), m_console(console), m_files(files), m_syntax(syntax) {}
 
 QString GetMoreExamples::examples_url() const {
     const QString url = m_workbench.settings.examples_url.trimmed();
@@ -80,8 +79,7 @@ void GetMoreExamples::open_online_examples_page() {
                                          QStringLiteral("Could not open %1:\n%2").arg(url, failure));
         return;
     }
-    console_write(m_window.views().output_area,
-                  QStringLiteral("Opened online examples page:\n%1\n").arg(url));
+    m_console.write(QStringLiteral("Opened online examples page:\n%1\n").arg(url));
 }
 
 void GetMoreExamples::tell_cancelled() {
@@ -89,14 +87,13 @@ void GetMoreExamples::tell_cancelled() {
     cancelled.outcome = OperationOutcome::cancelled;
     const OutcomeWords words = outcome_words(OperationKind::download, cancelled, m_workbench.host.os_family);
     m_workbench.log.log_event(words.log_title, words.log_text);
-    console_write(m_window.views().output_area, words.console);
+    m_console.write(words.console);
 }
 
 void GetMoreExamples::get_more_examples() {
-    QPlainTextEdit* console = m_window.views().output_area;
     const QString url = examples_url();
-    console_clear(console);
-    console_write(console, QStringLiteral("Checking for more examples:\n%1\n\n").arg(url));
+    m_console.clear();
+    m_console.write(QStringLiteral("Checking for more examples:\n%1\n\n").arg(url));
     const Fetched found = fetch(&m_window, url, EXAMPLES_PAGE_TIMEOUT_SECONDS, EXAMPLES_PAGE_MAX_BYTES, true);
     const HttpResponse& page = found.response;
     if (found.cancelled) {
@@ -104,22 +101,19 @@ void GetMoreExamples::get_more_examples() {
         return;
     }
     if (!page.ok) {
-        console_write(console,
-                      QStringLiteral("Online examples are not currently available.\n"
-                                     "No files were downloaded and built-in examples are unchanged.\n"
-                                     "Details: %1\n")
-                          .arg(page.error));
+        m_console.write(QStringLiteral("Online examples are not currently available.\n"
+                                       "No files were downloaded and built-in examples are unchanged.\n"
+                                       "Details: %1\n")
+                            .arg(page.error));
         return;
     }
     if (!found.parse_error.isEmpty()) {
-        console_write(console,
-                      QStringLiteral("Could not read the examples page: %1\n").arg(found.parse_error));
+        m_console.write(QStringLiteral("Could not read the examples page: %1\n").arg(found.parse_error));
         return;
     }
     const QList<ExampleLink> links = resolve_example_links(url, found.links);
     if (links.isEmpty()) {
-        console_write(
-            console,
+        m_console.write(
             QStringLiteral("The page is available, but it does not currently list any .py examples.\n"));
         return;
     }
@@ -163,11 +157,11 @@ void GetMoreExamples::download_and_open(OnlineExamplesChooser& chooser) {
         atomic_write_text(destination, without_trailing_white_space(text) + QLatin1Char('\n'));
         chooser.accept();
         m_files.open_path(destination);
-        if (refresh_examples_menu) refresh_examples_menu();
-        console_write(m_window.views().output_area,
-                      QStringLiteral("Downloaded online example: %1\n%2\nReview the code before pressing Run "
-                                     "Script.\n")
-                          .arg(link.title, destination));
+        Q_EMIT example_downloaded();
+        m_console.write(
+            QStringLiteral("Downloaded online example: %1\n%2\nReview the code before pressing Run "
+                           "Script.\n")
+                .arg(link.title, destination));
     } catch (const std::exception& failure) {
         dialogs.show_error(QStringLiteral("Get More Examples"),
                            QStringLiteral("Could not download the selected example:\n\n") +

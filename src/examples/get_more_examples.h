@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
-#include <functional>
-
-class MainWindow;
+class QWidget;
+class ConsoleView;
 class OnlineExamplesChooser;
 class ProjectFiles;
 class SyntaxCheck;
@@ -14,15 +14,18 @@ struct ExampleLink;
 // More example scripts from the examples web page, only when the user asks: the page's Python links
 // listed in a chooser, the picked one downloaded, compile-checked, written and opened for review.
 // Nothing downloaded is ever run or imported here.
-class GetMoreExamples final {
+class GetMoreExamples final : public QObject {
+    Q_OBJECT
   public:
-    GetMoreExamples(Workbench& workbench, MainWindow& window, ProjectFiles& files, SyntaxCheck& syntax);
+    GetMoreExamples(Workbench& workbench, QWidget& window, ConsoleView& console, ProjectFiles& files,
+                    SyntaxCheck& syntax);
 
     void get_more_examples();
     void open_online_examples_page();
     QString examples_url() const;
 
-    std::function<void()> refresh_examples_menu;
+    // An example was downloaded into the examples folder and opened.
+    Q_SIGNAL void example_downloaded();
 
   private:
     void download_and_open(OnlineExamplesChooser& chooser);
@@ -30,7 +33,8 @@ class GetMoreExamples final {
     void tell_cancelled();
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
+    ConsoleView& m_console;
     ProjectFiles& m_files;
     SyntaxCheck& m_syntax;
 };

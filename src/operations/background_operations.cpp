@@ -2,33 +2,25 @@
 
 #include "app/settings.h"
 #include "app/workbench.h"
-#include "editor/editor_text.h"
 #include "operations/build_history_window.h"
 #include "operations/operation_history.h"
 #include "operations/operation_timer.h"
 #include "platform/failure.h"
-#include "ui/code_editor.h"
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
-#include "ui/console_output.h"
-#include "ui/main_window.h"
+#include "ui/console_view.h"
+#include "ui/editor_document.h"
+#include "ui/status_line.h"
 #include "ui/theme_controller.h"
 
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QSplitter>
+#include <QWidget>
 
-namespace {
-
-constexpr int console_raised_minimum_height = 190;
-
-} // namespace
-
-BackgroundOperations::BackgroundOperations(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                                           OperationTimer& timer)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_timer(timer),
-      m_imports(workbench.python, &window), m_notice(&window, workbench.host.os_family) {
+BackgroundOperations::BackgroundOperations(Workbench& workbench, QWidget& window, ConsoleView& console,
+                                           StatusLine& status_line, EditorDocument& document,
+                                           ThemeController& themes, OperationTimer& timer)
+    : m_workbench(workbench), m_window(window), m_console(console), m_status_line(status_line),
+      m_document(document), m_themes(themes), m_timer(timer), m_imports(workbench.python, &window),
+      m_notice(&window, workbench.host.os_family) {
     m_back_to_normal.setSingleShot(true);
     m_back_to_normal.setInterval(5000);
     QObject::connect(&m_back_to_normal, &QTimer::timeout, [this] {
@@ -51,18 +43,16 @@ bool BackgroundOperations::refuse_while_running() {
 }
 
 void BackgroundOperations::set_operation_ui(bool running, const QString& label) {
-    MainWindowViews& views = m_window.views();
     m_workbench.operation_running = running;
     if (running) {
         m_operation_clock.start();
         m_themes.set_console_state(QStringLiteral("running"));
         // Raised once and kept: the console never shrinks back while the program runs.
-        if (m_workbench.settings.auto_expand_console && views.console_frame)
-            views.console_frame->setMinimumHeight(console_raised_minimum_height);
+        if (m_workbench.settings.auto_expand_console) m_console.raise_pane();
     }
     m_workbench.operation_name = label;
-    if (views.status_bar) views.status_bar->setText(label);
-    if (operation_state_changed) operation_state_changed();
+    m_status_line.show(label);
+    Q_EMIT operation_state_changed();
 }
 
 double BackgroundOperations::operation_elapsed_seconds() const {
@@ -100,7 +90,7 @@ void BackgroundOperations::report_outcome(OperationKind kind, const OperationRes
         else
             m_workbench.log.log_exception(words.log_title, OperationFailure(words.log_kind, words.log_text));
     }
-    if (!words.console.isEmpty()) console_write(m_window.views().output_area, words.console);
+    if (!words.console.isEmpty()) m_console.write(words.console);
     end_current_operation(result);
     finish_background_operation(words.status, words.success, operation_history_kind(kind));
     if (!words.box_text.isEmpty()) m_workbench.dialogs.show_error(words.box_title, words.box_text);
@@ -123,8 +113,7 @@ void BackgroundOperations::finish_background_operation(const QString& label, boo
     close_build_notice();
     m_back_to_normal.start();
     set_operation_ui(false, label);
-    if (QPlainTextEdit* console = m_window.views().output_area)
-        console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
+    m_console.reveal();
 }
 
 void BackgroundOperations::record_operation_history(const QString& kind, bool success,
@@ -151,14 +140,12 @@ int BackgroundOperations::estimate_with_imports(const QString& code, const QStri
 }
 
 int BackgroundOperations::estimate_project_seconds(const QString& kind) {
-    const QString code =
-        m_window.views().text_area ? editor_plain_text(m_window.views().text_area) : QString();
+    const QString code = m_document.text();
     return estimate_with_imports(code, m_imports.imports_now(code), kind);
 }
 
 int BackgroundOperations::estimate_for_statistics() {
-    const QString code =
-        m_window.views().text_area ? editor_plain_text(m_window.views().text_area) : QString();
+    const QString code = m_document.text();
     return estimate_with_imports(code, m_imports.imports_soon(code), QStringLiteral("build_exe"));
 }
 

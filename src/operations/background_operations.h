@@ -6,25 +6,28 @@
 #include "platform/operation.h"
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
-#include <functional>
-
 class CommandRegistry;
-class MainWindow;
+class ConsoleView;
+class EditorDocument;
 class OperationTimer;
+class StatusLine;
 class ThemeController;
+class QWidget;
 class Workbench;
 
 // What the long operations share: the one-at-a-time rule, the running state and its colours, the
 // operation the Cancel beside the timer ends, the one reporter of outcomes, the duration history,
 // the build estimate and the large-build notice.
-class BackgroundOperations final {
+class BackgroundOperations final : public QObject {
+    Q_OBJECT
   public:
-    BackgroundOperations(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                         OperationTimer& timer);
+    BackgroundOperations(Workbench& workbench, QWidget& window, ConsoleView& console, StatusLine& status_line,
+                         EditorDocument& document, ThemeController& themes, OperationTimer& timer);
     void register_commands(CommandRegistry& commands);
 
     // The entry guard: true, after telling the user, when another operation is in progress.
@@ -60,15 +63,18 @@ class BackgroundOperations final {
     ScriptImports& imports() { return m_imports; }
     BuildNoticeHost& notices() { return m_notice; }
 
-    // Hook: the workflow cards follow the running flag, in the same turn as it changes.
-    std::function<void()> operation_state_changed;
+    // The running flag changed: the workflow cards follow it in the same turn.
+    Q_SIGNAL void operation_state_changed();
 
   private:
     void end_current_operation(const OperationResult& result);
     int estimate_with_imports(const QString& code, const QStringList& imports, const QString& kind) const;
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
+    ConsoleView& m_console;
+    StatusLine& m_status_line;
+    EditorDocument& m_document;
     ThemeController& m_themes;
     OperationTimer& m_timer;
     ScriptImports m_imports;

@@ -11,10 +11,10 @@
 #include "ui/command_registry.h"
 #include "ui/console_view.h"
 #include "ui/editor_document.h"
-#include "ui/main_window.h"
 #include "ui/theme_controller.h"
+#include <QWidget>
 
-SyntaxCheck::SyntaxCheck(Workbench& workbench, MainWindow& window, ConsoleView& console,
+SyntaxCheck::SyntaxCheck(Workbench& workbench, QWidget& window, ConsoleView& console,
                          EditorDocument& document, ThemeController& themes, EditorView& editor)
     : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_themes(themes),
       m_editor(editor) {}

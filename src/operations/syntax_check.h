@@ -12,7 +12,7 @@ class CommandRegistry;
 class EditorView;
 class ConsoleView;
 class EditorDocument;
-class MainWindow;
+class QWidget;
 class ThemeController;
 class Workbench;
 
@@ -26,7 +26,7 @@ struct SourceValidation {
 class SyntaxCheck final : public QObject {
     Q_OBJECT
   public:
-    SyntaxCheck(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
+    SyntaxCheck(Workbench& workbench, QWidget& window, ConsoleView& console, EditorDocument& document,
                 ThemeController& themes, EditorView& editor);
     void register_commands(CommandRegistry& commands);
 
@@ -53,7 +53,7 @@ class SyntaxCheck final : public QObject {
     std::optional<PythonSyntaxError> compile(const QString& code, const QString& filename);
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
     ConsoleView& m_console;
     EditorDocument& m_document;
     ThemeController& m_themes;

@@ -7,7 +7,6 @@
 #include "app/settings.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
-#include "editor/editor_text.h"
 #include "editor/project_files.h"
 #include "operations/background_operations.h"
 #include "operations/operation_timer.h"
@@ -16,19 +15,16 @@
 #include "operations/syntax_diagnosis.h"
 #include "platform/failure.h"
 #include "platform/operation.h"
-#include "ui/code_editor.h"
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
-#include "ui/console_output.h"
-#include "ui/main_window.h"
+#include "ui/console_view.h"
+#include "ui/editor_document.h"
+#include "ui/status_line.h"
 #include "ui/theme_controller.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QDir>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTextBlock>
 
 #include <limits>
 
@@ -41,13 +37,15 @@ QString number_or_none(int value) {
 
 } // namespace
 
-TestProgram::TestProgram(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                         OperationTimer& timer, BackgroundOperations& operations, SyntaxCheck& syntax,
-                         ProjectFiles& files, WorkbenchPython& python)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_timer(timer), m_operations(operations),
-      m_syntax(syntax), m_files(files), m_python(python) {
+TestProgram::TestProgram(Workbench& workbench, ConsoleView& console, StatusLine& status_line,
+                         EditorDocument& document, ThemeController& themes, OperationTimer& timer,
+                         BackgroundOperations& operations, SyntaxCheck& syntax, ProjectFiles& files,
+                         WorkbenchPython& python)
+    : m_workbench(workbench), m_console_view(console), m_status_line(status_line), m_document(document),
+      m_themes(themes), m_timer(timer), m_operations(operations), m_syntax(syntax), m_files(files),
+      m_python(python) {
     m_output_timer.setInterval(LiveConsole::SLICE_INTERVAL_MS);
-    QObject::connect(&m_output_timer, &QTimer::timeout, &m_window, [this] { show_new_output(); });
+    connect(&m_output_timer, &QTimer::timeout, this, [this] { show_new_output(); });
 }
 
 void TestProgram::register_commands(CommandRegistry& commands) {
@@ -79,15 +77,13 @@ qint64 TestProgram::run_timeout_seconds() const {
 
 void TestProgram::run_script() {
     if (m_operations.refuse_while_running()) return;
-    QPlainTextEdit* console = m_window.views().output_area;
-    QString code =
-        without_trailing_white_space(editor_plain_text(m_window.views().text_area)) + QLatin1Char('\n');
+    QString code = without_trailing_white_space(m_document.text()) + QLatin1Char('\n');
     if (code.trimmed().isEmpty()) {
         m_workbench.dialogs.show_warning(QStringLiteral("Empty"), QStringLiteral("There is no code to run."));
         return;
     }
-    console_clear(console);
-    console_write(console, QStringLiteral(">>> Preparing to run script...\n\n"));
+    m_console_view.clear();
+    m_console_view.write(QStringLiteral(">>> Preparing to run script...\n\n"));
     code = replace_smart_quotes(code); // the run gets plain quotes; the editor keeps its own
     if (!passes_syntax_gate(code)) return;
 
@@ -120,16 +116,15 @@ void TestProgram::run_script() {
         });
     if (!waits) return;
     const QString waiting = QStringLiteral("Waiting for Tessellar's Python environment\u2026");
-    console_write(console, QStringLiteral(">>> ") + waiting + QLatin1Char('\n'));
+    m_console_view.write(QStringLiteral(">>> ") + waiting + QLatin1Char('\n'));
     m_operations.set_operation_ui(true, QStringLiteral("Running script"));
     begin_run_operation();
-    if (QLabel* status = m_window.views().status_bar) status->setText(waiting);
-    if (QPushButton* stop = m_window.views().stop_script_button) stop->setEnabled(true);
+    m_status_line.show(waiting);
+    m_console_view.set_stop_enabled(true);
 }
 
 void TestProgram::start_run(const RunContext& context, const QString& script_path,
                             const std::optional<QStringList>& python) {
-    QPlainTextEdit* console = m_window.views().output_area;
     LiveRunRequest request;
     request.command = runner_command(script_path, python);
     request.working_dir = context.run_folder;
@@ -139,7 +134,7 @@ void TestProgram::start_run(const RunContext& context, const QString& script_pat
     m_run_output_file = prepare_run_output_file(m_workbench.paths.logs_dir, QDateTime::currentDateTime());
     request.transcript_path = m_run_output_file;
 
-    console_write(console, QStringLiteral(">>> Running script...\n"));
+    m_console_view.write(QStringLiteral(">>> Running script...\n"));
     m_timer.start_build_timer(QStringLiteral("Running script"));
     m_operations.set_operation_ui(true, QStringLiteral("Running script"));
     begin_run_operation();
@@ -147,8 +142,9 @@ void TestProgram::start_run(const RunContext& context, const QString& script_pat
     m_result.reset();
     const QColor error_colour(
         m_workbench.settings.console_colours.value(QStringLiteral("error_fg")).value_or(QString()));
-    m_console = std::make_unique<LiveConsole>(
-        console, error_colour.isValid() ? error_colour : QColor(Qt::darkRed), m_run_output_file);
+    m_live_console = std::make_unique<LiveConsole>(
+        m_console_view.live_output_area(), error_colour.isValid() ? error_colour : QColor(Qt::darkRed),
+        m_run_output_file);
     m_child = std::make_unique<LiveProcess>(LiveConsole::MAX_LINES, LiveConsole::FEED_BYTES);
     if (request.command.value(0).isEmpty()) {
         LiveRunResult nothing_to_run;
@@ -171,7 +167,7 @@ void TestProgram::begin_run_operation() {
 
 void TestProgram::show_new_output() {
     if (!m_child) return;
-    const bool more = m_console->take_from(m_child->feed());
+    const bool more = m_live_console->take_from(m_child->feed());
     m_output_timer.setInterval(m_result && more ? 0 : LiveConsole::SLICE_INTERVAL_MS);
     // The run completes once the child has ended and the console has shown all it wrote.
     if (!m_result || !m_child->feed().empty()) return;
@@ -183,51 +179,34 @@ void TestProgram::show_new_output() {
                                   QStringLiteral("%1: %2").arg(m_run_output_file, result.transcript_error));
     m_child.reset();
     run_finished(m_context, result);
-    m_console.reset();
+    m_live_console.reset();
 }
 
 void TestProgram::set_run_controls(bool running) {
-    MainWindowViews& views = m_window.views();
-    set_input_enabled(running);
-    if (views.stop_script_button) views.stop_script_button->setEnabled(running);
-    if (views.open_run_output_button) views.open_run_output_button->setEnabled(!m_run_output_file.isEmpty());
-    if (!views.script_input) return;
-    views.script_input->clear(); // what was typed and not sent belongs to no other run
-    // What the user types while the script runs goes to the script, as in an interactive shell.
-    if (running) views.script_input->setFocus();
-}
-
-void TestProgram::set_input_enabled(bool enabled) {
-    MainWindowViews& views = m_window.views();
-    const std::initializer_list<QWidget*> row{views.script_input, views.send_input_button,
-                                              views.end_input_button};
-    const bool typing_to_script = std::find(row.begin(), row.end(), m_window.focusWidget()) != row.end();
-    for (QWidget* control : row)
-        if (control) control->setEnabled(enabled);
-    // Once the script takes no more input, typing goes back to the code.
-    if (!enabled && typing_to_script && views.text_area) views.text_area->setFocus();
+    m_console_view.set_running(running);
+    m_console_view.set_full_output_available(!m_run_output_file.isEmpty());
 }
 
 void TestProgram::send_script_input() {
-    QLineEdit* input = m_window.views().script_input;
-    if (!m_child || m_result || !input || !input->isEnabled()) return;
-    const QString line = input->text() + QLatin1Char('\n');
-    input->clear();
+    if (!m_child || m_result) return;
+    const std::optional<QString> typed = m_console_view.take_input_line();
+    if (!typed) return;
+    const QString line = *typed + QLatin1Char('\n');
     // Python reads its input in the system's encoding, as it writes its output.
     m_child->send_input(line.toLocal8Bit());
-    m_console->echo_input(line);
+    m_live_console->echo_input(line);
 }
 
 void TestProgram::end_script_input() {
     if (!m_child || m_result) return;
     m_child->close_input();
-    set_input_enabled(false);
+    m_console_view.set_input_enabled(false);
 }
 
 void TestProgram::stop_script() {
     if (m_waiting_for_python) {
         m_waiting_for_python.reset();
-        if (QPushButton* stop = m_window.views().stop_script_button) stop->setEnabled(false);
+        m_console_view.set_stop_enabled(false);
         OperationResult stopped;
         stopped.outcome = OperationOutcome::cancelled;
         m_operations.report_outcome(OperationKind::run, stopped);
@@ -250,13 +229,12 @@ bool TestProgram::passes_syntax_gate(const QString& code) {
         m_workbench.current_file.isEmpty() ? QStringLiteral("editor_code.py") : m_workbench.current_file;
     const std::optional<PythonSyntaxError> error = m_workbench.python.compile_check(code.toUtf8(), filename);
     if (!error) return true;
-    QPlainTextEdit* console = m_window.views().output_area;
     m_themes.set_console_state(QStringLiteral("error"));
     const QString error_text = python_error_text(*error);
     if (!is_syntax_error(*error)) {
         // The compiler itself failed (NUL bytes in the text, for one): nothing to diagnose.
-        console_write(console,
-                      QStringLiteral("--- Syntax Error Before Running ---\nProblem: %1\n").arg(error_text));
+        m_console_view.write(
+            QStringLiteral("--- Syntax Error Before Running ---\nProblem: %1\n").arg(error_text));
         m_workbench.log.log_exception(QStringLiteral("Run blocked by syntax error"),
                                       OperationFailure(error->kind, error_text));
         return false;
@@ -267,10 +245,8 @@ bool TestProgram::passes_syntax_gate(const QString& code) {
     if (!error->text.isEmpty()) report += QStringLiteral("Code: %1\n").arg(error->text.trimmed());
     report += QStringLiteral("\n--- Tessellar Diagnosis ---\n%1\n")
                   .arg(syntax_diagnosis(*error, code, m_syntax.open_example_name()));
-    console_write(console, report);
-    if (set_syntax_error_context)
-        set_syntax_error_context(QStringLiteral("Syntax Error Before Running"), *error, code);
-    if (show_ai_error_panel) show_ai_error_panel(QString());
+    m_console_view.write(report);
+    Q_EMIT syntax_error_found(QStringLiteral("Syntax Error Before Running"), *error, code);
     m_workbench.log.log_exception(QStringLiteral("Run blocked by syntax error"),
                                   OperationFailure(QStringLiteral("SyntaxError"), error_text));
     return false;
@@ -302,10 +278,10 @@ void TestProgram::run_completed(const RunContext& context, const LiveRunResult& 
         m_workbench.log.log_event(QStringLiteral("Run Script stderr"), result.standard_error);
     // Output that fitted whole is set out as output, then errors; a longer one, or one answered with
     // input, stays as it came.
-    if (!result.standard_error.isEmpty() && !result.cut && m_console->left_out_lines() == 0 &&
-        !m_console->has_input())
-        m_console->replace_with(result.standard_output + QStringLiteral("\n--- Errors / Warnings ---\n"),
-                                result.standard_error);
+    if (!result.standard_error.isEmpty() && !result.cut && m_live_console->left_out_lines() == 0 &&
+        !m_live_console->has_input())
+        m_live_console->replace_with(result.standard_output + QStringLiteral("\n--- Errors / Warnings ---\n"),
+                                     result.standard_error);
     const QString combined = result.standard_output + QLatin1Char('\n') + result.standard_error;
     QString folder = detect_created_files_from_output(result.path_lines.join(QLatin1Char('\n')));
     bool wrote_files = !folder.isEmpty();
@@ -318,20 +294,16 @@ void TestProgram::run_completed(const RunContext& context, const LiveRunResult& 
     }
     m_workbench.last_created_files_folder = folder;
     write_run_trailer(folder, wrote_files, result.exit_code);
-    if (result.exit_code != 0) {
-        if (set_runtime_error_context)
-            set_runtime_error_context(QStringLiteral("Runtime Error"), runtime_error_report(context, result),
-                                      context.code, combined);
-        if (show_ai_error_panel) show_ai_error_panel(QStringLiteral("Tessellar detected a runtime error"));
-    }
-    if (result.exit_code == 0) m_window.views().text_area->set_error_line(0);
+    if (result.exit_code != 0)
+        Q_EMIT runtime_error_found(QStringLiteral("Runtime Error"), runtime_error_report(context, result),
+                                   context.code, combined);
+    if (result.exit_code == 0) m_document.set_error_line(0);
     m_operations.finish_background_operation(
         outcome_words(OperationKind::run, {}, m_workbench.host.os_family).status, result.exit_code == 0);
-    if (result.exit_code == 0 && mark_workflow_step) mark_workflow_step(1);
+    if (result.exit_code == 0) Q_EMIT script_succeeded();
 }
 
 void TestProgram::write_run_trailer(const QString& folder, bool wrote_files, int exit_code) {
-    QPlainTextEdit* console = m_window.views().output_area;
     const OsFamily os = m_workbench.host.os_family;
     QString trailer =
         worded(wrote_files ? wording::run_trailer_with_files : wording::run_trailer_without_files, os);
@@ -339,9 +311,9 @@ void TestProgram::write_run_trailer(const QString& folder, bool wrote_files, int
     trailer.replace(QStringLiteral("{exit}"),
                     exit_code == 0 ? QString() : QStringLiteral(" (exit code %1)").arg(exit_code));
     // A one-line trailer starts a line of its own after output that ended mid-line.
-    if (!trailer.startsWith(QLatin1Char('\n')) && !console->document()->lastBlock().text().isEmpty())
+    if (!trailer.startsWith(QLatin1Char('\n')) && m_console_view.ends_mid_line())
         trailer.prepend(QLatin1Char('\n'));
-    console_write(console, trailer);
+    m_console_view.write(trailer);
 }
 
 RuntimeErrorReport TestProgram::runtime_error_report(const RunContext& context, const LiveRunResult& result) {
@@ -359,9 +331,7 @@ RuntimeErrorReport TestProgram::runtime_error_report(const RunContext& context, 
             stderr_text.isEmpty() ? QStringLiteral("Script returned a non-zero exit code") : stderr_text;
     report.place = script_error_place(traceback, context.code);
     // The editor keeps soft line breaks inside its lines, where the run script has line ends.
-    QString editor_lines = m_window.views().text_area->document()->toRawText();
-    editor_lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    report.place.line = editor_line_for_script_line(editor_lines, report.place.line);
+    report.place.line = editor_line_for_script_line(m_document.text_keeping_soft_breaks(), report.place.line);
     report.failed_import = {traceback.module, traceback.imported_name, traceback.module_file};
     return report;
 }
@@ -379,11 +349,10 @@ void TestProgram::open_created_files_folder() {
             QStringLiteral("Could not open created files folder:\n\n%1").arg(failure));
         return;
     }
-    QPlainTextEdit* console = m_window.views().output_area;
-    console_write(console,
-                  QStringLiteral("Opened created files folder: %1\n").arg(QDir::toNativeSeparators(folder)));
-    console_write(console,
-                  QStringLiteral("This points to the folder detected from the most recent Run Script "
-                                 "output. If a script saves to an absolute custom path, open that path "
-                                 "directly.\n"));
+    m_console_view.write(
+        QStringLiteral("Opened created files folder: %1\n").arg(QDir::toNativeSeparators(folder)));
+    m_console_view.write(
+        QStringLiteral("This points to the folder detected from the most recent Run Script "
+                       "output. If a script saves to an absolute custom path, open that path "
+                       "directly.\n"));
 }

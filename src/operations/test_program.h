@@ -11,7 +11,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,9 +24,11 @@ struct RuntimeErrorReport {
 
 class BackgroundOperations;
 class CommandRegistry;
-class MainWindow;
+class ConsoleView;
+class EditorDocument;
 class OperationTimer;
 class ProjectFiles;
+class StatusLine;
 class SyntaxCheck;
 class ThemeController;
 class Workbench;
@@ -36,11 +37,12 @@ class WorkbenchPython;
 // Test Program: runs the editor's script in a hidden child process and shows what it prints as it
 // prints it, passes on what the user types for it, can stop it, and then finds the folder it wrote
 // its files to for "Open Created Files".
-class TestProgram final {
+class TestProgram final : public QObject {
+    Q_OBJECT
   public:
-    TestProgram(Workbench& workbench, MainWindow& window, ThemeController& themes, OperationTimer& timer,
-                BackgroundOperations& operations, SyntaxCheck& syntax, ProjectFiles& files,
-                WorkbenchPython& python);
+    TestProgram(Workbench& workbench, ConsoleView& console, StatusLine& status_line, EditorDocument& document,
+                ThemeController& themes, OperationTimer& timer, BackgroundOperations& operations,
+                SyntaxCheck& syntax, ProjectFiles& files, WorkbenchPython& python);
     void register_commands(CommandRegistry& commands);
 
     void run_script();
@@ -53,14 +55,14 @@ class TestProgram final {
     // The whole output of the last run, in the program that opens text files.
     void open_run_output();
 
-    // Hooks filled by the parts that own them.
-    std::function<void(const QString& kind, const PythonSyntaxError& error, const QString& code)>
-        set_syntax_error_context;
-    std::function<void(const QString& kind, const RuntimeErrorReport& report, const QString& code,
-                       const QString& output)>
-        set_runtime_error_context;
-    std::function<void(const QString& title)> show_ai_error_panel; // empty title: the panel's default
-    std::function<void(int step)> mark_workflow_step;
+  Q_SIGNALS:
+    // The script did not compile, so it was not run.
+    void syntax_error_found(const QString& kind, const PythonSyntaxError& error, const QString& code);
+    // The script ended with a non-zero exit code.
+    void runtime_error_found(const QString& kind, const RuntimeErrorReport& report, const QString& code,
+                             const QString& output);
+    // The script ran to its end with exit code 0.
+    void script_succeeded();
 
   private:
     // What a run's completion needs, captured when it starts.
@@ -76,7 +78,6 @@ class TestProgram final {
     // The run as the operation Cancel beside the timer ends.
     void begin_run_operation();
     void set_run_controls(bool running);
-    void set_input_enabled(bool enabled);
     void run_finished(const RunContext& context, const LiveRunResult& result);
     void run_completed(const RunContext& context, const LiveRunResult& result);
     void write_run_trailer(const QString& folder, bool wrote_files, int exit_code);
@@ -89,7 +90,9 @@ class TestProgram final {
     qint64 run_timeout_seconds() const;
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    ConsoleView& m_console_view;
+    StatusLine& m_status_line;
+    EditorDocument& m_document;
     ThemeController& m_themes;
     OperationTimer& m_timer;
     BackgroundOperations& m_operations;
@@ -100,7 +103,7 @@ class TestProgram final {
     // The run in progress: its child, its part of the console, and the slice timer between them.
     std::unique_ptr<LiveProcess> m_child;
     std::unique_ptr<QObject> m_waiting_for_python; // set while the run waits for the environment
-    std::unique_ptr<LiveConsole> m_console;
+    std::unique_ptr<LiveConsole> m_live_console;
     QTimer m_output_timer;
     RunContext m_context;
     std::optional<LiveRunResult> m_result; // set when the child has ended

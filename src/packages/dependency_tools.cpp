@@ -4,7 +4,6 @@
 #include "app/operation_words.h"
 #include "app/settings.h"
 #include "app/workbench.h"
-#include "editor/editor_text.h"
 #include "packages/workbench_python.h"
 #include "platform/cancel_flag.h"
 #include "platform/http_fetch.h"
@@ -13,8 +12,8 @@
 #include "ui/busy_indicator.h"
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
-#include "ui/console_output.h"
-#include "ui/main_window.h"
+#include "ui/console_view.h"
+#include "ui/editor_document.h"
 #include "ui/theme_controller.h"
 
 #include <QFileInfo>
@@ -37,9 +36,10 @@ PackageLookup look_up_project(const ProjectLocation& location) {
 
 } // namespace
 
-DependencyTools::DependencyTools(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                                 WorkbenchPython& python)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_python(python) {}
+DependencyTools::DependencyTools(Workbench& workbench, QWidget& window, ConsoleView& console,
+                                 EditorDocument& document, ThemeController& themes, WorkbenchPython& python)
+    : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_themes(themes),
+      m_python(python) {}
 
 void DependencyTools::register_commands(CommandRegistry& commands) {
     commands.add(cmd::analyze_dependencies)
@@ -64,18 +64,15 @@ DependencyReport DependencyTools::report_for(const ImportScan& scan) {
 }
 
 QStringList DependencyTools::analyze_dependencies() {
-    const DependencyReport report = report_for(
-        extract_imports_from_code(m_workbench.python, editor_plain_text(m_window.views().text_area)));
-    QPlainTextEdit* console = m_window.views().output_area;
-    console_clear(console);
-    console_write(console, report.text);
+    const DependencyReport report =
+        report_for(extract_imports_from_code(m_workbench.python, m_document.text()));
+    m_console.clear();
+    m_console.write(report.text);
     return report.missing_packages;
 }
 
 QStringList DependencyTools::missing_packages() {
-    return report_for(
-               extract_imports_from_code(m_workbench.python, editor_plain_text(m_window.views().text_area)))
-        .missing_packages;
+    return report_for(extract_imports_from_code(m_workbench.python, m_document.text())).missing_packages;
 }
 
 QStringList DependencyTools::missing_packages_among(const QStringList& imports) {
@@ -105,8 +102,7 @@ bool DependencyTools::install_packages_with_permission(const QStringList& packag
     if (python.outcome != WorkbenchPython::Outcome::ready) return false;
 
     const QStringList command = pip_install_command(python.command, names, source);
-    QPlainTextEdit* console = m_window.views().output_area;
-    console_write(console, install_start_text(command));
+    m_console.write(install_start_text(command));
     m_themes.set_console_state(QStringLiteral("running"));
 
     ChildProcessRequest request;
@@ -127,17 +123,17 @@ bool DependencyTools::install_packages_with_permission(const QStringList& packag
         const OutcomeWords words = outcome_words(OperationKind::pip, cancelled, m_workbench.host.os_family);
         m_workbench.log.log_event(words.log_title, words.log_text);
         m_themes.set_console_state(QStringLiteral("error"));
-        console_write(console, words.console);
-        if (refresh_build_button_states) refresh_build_button_states();
+        m_console.write(words.console);
+        Q_EMIT install_ended();
         return false;
     }
     if (result.outcome != ChildOutcome::ok) {
         m_themes.set_console_state(QStringLiteral("error"));
-        console_write(console, install_failure_text(result.error_message));
+        m_console.write(install_failure_text(result.error_message));
         dialogs.show_error(QLatin1String(REQUIRED_COMPONENTS_TITLE), result.error_message);
         return false;
     }
-    console_write(console, install_output_text(result.standard_output, result.standard_error));
+    m_console.write(install_output_text(result.standard_output, result.standard_error));
     m_python.list_importable_modules_now();
     const bool succeeded = result.exit_code == 0;
     if (succeeded) {
@@ -146,13 +142,13 @@ bool DependencyTools::install_packages_with_permission(const QStringList& packag
             dialogs.show_information(QLatin1String(REQUIRED_COMPONENTS_TITLE),
                                      QLatin1String(INSTALL_SUCCEEDED_TEXT));
         } else {
-            console_write(console, QLatin1String(INSTALL_SUCCEEDED_TEXT) + QLatin1Char('\n'));
+            m_console.write(QLatin1String(INSTALL_SUCCEEDED_TEXT) + QLatin1Char('\n'));
         }
     } else {
         m_themes.set_console_state(QStringLiteral("error"));
         dialogs.show_error(QLatin1String(REQUIRED_COMPONENTS_TITLE), QLatin1String(INSTALL_FAILED_TEXT));
     }
-    if (refresh_build_button_states) refresh_build_button_states();
+    Q_EMIT install_ended();
     return succeeded;
 }
 

@@ -4,15 +4,13 @@
 #include "platform/native_path.h"
 #include "platform/worker.h"
 #include "ui/busy_indicator.h"
-#include "ui/console_output.h"
-#include "ui/main_window.h"
+#include "ui/console_view.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QPlainTextEdit>
-#include <QTextBlock>
+#include <QWidget>
 
 #include <future>
 
@@ -51,8 +49,8 @@ struct WorkbenchPython::Making {
     std::shared_future<Made> done{promise.get_future().share()};
 };
 
-WorkbenchPython::WorkbenchPython(Workbench& workbench, MainWindow& window)
-    : m_workbench(workbench), m_window(window) {}
+WorkbenchPython::WorkbenchPython(Workbench& workbench, QWidget& window, ConsoleView& console)
+    : m_workbench(workbench), m_window(window), m_console(console) {}
 
 QString WorkbenchPython::environment_dir() const {
     return python_environment_dir(m_workbench.paths.app_data_dir);
@@ -235,10 +233,8 @@ void WorkbenchPython::say(const QString& line) {
         m_workbench.log.log_event(QStringLiteral("Python environment"), line);
         return;
     }
-    QPlainTextEdit* console = m_window.views().output_area;
-    if (!console) return;
-    const bool at_line_start = console->document()->lastBlock().text().isEmpty();
-    console_write(console, (at_line_start ? QString() : QStringLiteral("\n")) + line + QLatin1Char('\n'));
+    m_console.write((m_console.ends_mid_line() ? QStringLiteral("\n") : QString()) + line +
+                    QLatin1Char('\n'));
 }
 
 void WorkbenchPython::refresh_importable_modules() {

@@ -13,7 +13,8 @@
 #include <optional>
 #include <vector>
 
-class MainWindow;
+class ConsoleView;
+class QWidget;
 class Workbench;
 
 inline constexpr char PYTHON_ENVIRONMENT_TITLE[] = "Python Environment";
@@ -24,7 +25,7 @@ inline constexpr char PYTHON_ENVIRONMENT_TITLE[] = "Python Environment";
 // holding the window, the others behind a busy indicator.
 class WorkbenchPython final : public QObject {
   public:
-    WorkbenchPython(Workbench& workbench, MainWindow& window);
+    WorkbenchPython(Workbench& workbench, QWidget& window, ConsoleView& console);
 
     QString environment_dir() const;
     // The environment's interpreter command once the environment has been made; absent while it is being
@@ -89,7 +90,8 @@ class WorkbenchPython final : public QObject {
     };
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
+    ConsoleView& m_console;
     std::optional<QSet<QString>> m_modules;
     std::shared_ptr<Making> m_making;     // the making in progress
     std::optional<Outcome> m_last_making; // how this session's last making ended

@@ -17,13 +17,11 @@
 #include "platform/operation.h"
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
-#include "ui/console_output.h"
-#include "ui/main_window.h"
+#include "ui/console_view.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -31,11 +29,11 @@ const QString title = QStringLiteral("Build Installer");
 
 } // namespace
 
-BuildInstaller::BuildInstaller(Workbench& workbench, MainWindow& window, OperationTimer& timer,
+BuildInstaller::BuildInstaller(Workbench& workbench, ConsoleView& console, OperationTimer& timer,
                                BackgroundOperations& operations, SyntaxCheck& syntax, BuildProgram& build,
                                ZipItUp& zip, BuildReadiness& readiness, ProjectWorkflow& workflow,
                                ReleaseDocumentWriter release_documents)
-    : m_workbench(workbench), m_window(window), m_timer(timer), m_operations(operations), m_syntax(syntax),
+    : m_workbench(workbench), m_console(console), m_timer(timer), m_operations(operations), m_syntax(syntax),
       m_build(build), m_zip(zip), m_readiness(readiness), m_workflow(workflow),
       m_write_release_documents(std::move(release_documents)) {}
 
@@ -99,28 +97,24 @@ QString BuildInstaller::build_installer() {
     atomic_write_text(script, installer_script_text(input, text_line_end(m_workbench.host.os_family)));
     const QStringList documents = m_write_release_documents(installer_folder);
 
-    QPlainTextEdit* console = m_window.views().output_area;
-    console_clear(console);
-    console_write(console, QStringLiteral("--- Build Installer ---\n"));
-    console_write(console,
-                  QStringLiteral("Installer script created:\n%1\n\n").arg(QDir::toNativeSeparators(script)));
+    m_console.clear();
+    m_console.write(QStringLiteral("--- Build Installer ---\n"));
+    m_console.write(
+        QStringLiteral("Installer script created:\n%1\n\n").arg(QDir::toNativeSeparators(script)));
     for (const QString& document : documents)
-        console_write(
-            console,
+        m_console.write(
             QStringLiteral("Release document created: %1\n").arg(QDir::toNativeSeparators(document)));
-    console_write(console, QStringLiteral("\n"));
+    m_console.write(QStringLiteral("\n"));
     compile(script, setup_program_path(build_folder, name));
     return script;
 }
 
 void BuildInstaller::compile(const QString& script, const QString& setup) {
-    QPlainTextEdit* console = m_window.views().output_area;
     const std::optional<QString> compiler = m_readiness.find_inno_compiler();
     if (!compiler) {
-        console_write(console,
-                      QStringLiteral("Inno Setup compiler was not found.\n\nThe .iss installer script has "
-                                     "been created. Install Inno Setup, then open/compile that .iss "
-                                     "file.\n"));
+        m_console.write(QStringLiteral("Inno Setup compiler was not found.\n\nThe .iss installer script has "
+                                       "been created. Install Inno Setup, then open/compile that .iss "
+                                       "file.\n"));
         m_workbench.dialogs.show_information(
             QStringLiteral("Installer script created"),
             QStringLiteral("Inno Setup was not found, but the installer script was created.\n\nInstall Inno "
@@ -133,9 +127,9 @@ void BuildInstaller::compile(const QString& script, const QString& setup) {
     request.program = *compiler;
     request.arguments = {QDir::toNativeSeparators(script)};
     request.timeout_ms = INSTALLER_COMPILE_TIMEOUT_MS;
-    console_write(console, QStringLiteral("Compiling with Inno Setup:\n%1 %2\n\n")
-                               .arg(request.program, request.arguments.front()));
-    console->viewport()->repaint();
+    m_console.write(QStringLiteral("Compiling with Inno Setup:\n%1 %2\n\n")
+                        .arg(request.program, request.arguments.front()));
+    m_console.paint_now();
 
     const QString label = QStringLiteral("Building installer");
     m_timer.start_build_timer(label);
@@ -156,21 +150,19 @@ void BuildInstaller::compile(const QString& script, const QString& setup) {
 }
 
 void BuildInstaller::compile_finished(const QString& setup_path, const ChildProcessResult& result) {
-    QPlainTextEdit* console = m_window.views().output_area;
     if (result.outcome != ChildOutcome::ok) {
         m_operations.report_outcome(OperationKind::installer,
                                     operation_result(result, INSTALLER_COMPILE_TIMEOUT_MS));
         return;
     }
-    if (!result.standard_output.isEmpty()) console_write(console, result.standard_output);
+    if (!result.standard_output.isEmpty()) m_console.write(result.standard_output);
     if (!result.standard_error.isEmpty()) {
         m_workbench.log.log_event(QStringLiteral("Installer build messages"), result.standard_error);
-        console_write(console,
-                      QStringLiteral("\n--- Inno Setup messages / warnings ---\n") + result.standard_error);
+        m_console.write(QStringLiteral("\n--- Inno Setup messages / warnings ---\n") + result.standard_error);
     }
     if (result.exit_code == 0 && QFileInfo(setup_path).isFile()) {
         const QString setup = QDir::toNativeSeparators(setup_path);
-        console_write(console, QStringLiteral("\nInstaller created:\n%1\n").arg(setup));
+        m_console.write(QStringLiteral("\nInstaller created:\n%1\n").arg(setup));
         m_operations.finish_background_operation(
             outcome_words(OperationKind::installer, {}, m_workbench.host.os_family).status, true);
         m_workbench.dialogs.show_information(

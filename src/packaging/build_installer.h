@@ -13,7 +13,7 @@ class BackgroundOperations;
 class BuildProgram;
 class BuildReadiness;
 class CommandRegistry;
-class MainWindow;
+class ConsoleView;
 class OperationTimer;
 class ProjectWorkflow;
 class SyntaxCheck;
@@ -28,7 +28,7 @@ class BuildInstaller final {
     // Writes the help documents that travel with the installer into a folder; returns their paths.
     using ReleaseDocumentWriter = std::function<QStringList(const QString& folder)>;
 
-    BuildInstaller(Workbench& workbench, MainWindow& window, OperationTimer& timer,
+    BuildInstaller(Workbench& workbench, ConsoleView& console, OperationTimer& timer,
                    BackgroundOperations& operations, SyntaxCheck& syntax, BuildProgram& build, ZipItUp& zip,
                    BuildReadiness& readiness, ProjectWorkflow& workflow,
                    ReleaseDocumentWriter release_documents);
@@ -46,7 +46,7 @@ class BuildInstaller final {
     void compile_finished(const QString& setup_path, const ChildProcessResult& result);
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    ConsoleView& m_console;
     OperationTimer& m_timer;
     BackgroundOperations& m_operations;
     SyntaxCheck& m_syntax;

@@ -19,13 +19,11 @@
 #include "platform/operation.h"
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
-#include "ui/console_output.h"
-#include "ui/main_window.h"
+#include "ui/console_view.h"
+#include "ui/status_line.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -33,12 +31,13 @@ const QString linux_package_title = QStringLiteral("Linux Package");
 
 } // namespace
 
-BuildLinuxPackage::BuildLinuxPackage(Workbench& workbench, MainWindow& window, OperationTimer& timer,
-                                     BackgroundOperations& operations, SyntaxCheck& syntax,
-                                     BuildProgram& build, ZipItUp& zip, BuildReadiness& readiness,
-                                     ProjectWorkflow& workflow)
-    : m_workbench(workbench), m_window(window), m_timer(timer), m_operations(operations), m_syntax(syntax),
-      m_build(build), m_zip(zip), m_readiness(readiness), m_workflow(workflow) {}
+BuildLinuxPackage::BuildLinuxPackage(Workbench& workbench, ConsoleView& console, StatusLine& status_line,
+                                     OperationTimer& timer, BackgroundOperations& operations,
+                                     SyntaxCheck& syntax, BuildProgram& build, ZipItUp& zip,
+                                     BuildReadiness& readiness, ProjectWorkflow& workflow)
+    : m_workbench(workbench), m_console(console), m_status_line(status_line), m_timer(timer),
+      m_operations(operations), m_syntax(syntax), m_build(build), m_zip(zip), m_readiness(readiness),
+      m_workflow(workflow) {}
 
 void BuildLinuxPackage::register_commands(CommandRegistry& commands) {
     commands.add(cmd::build_linux_package)
@@ -138,21 +137,18 @@ LinuxPackageJob BuildLinuxPackage::package_job(const QString& exe, const QString
 }
 
 void BuildLinuxPackage::announce(const LinuxPackageJob& job, const QString& entered) {
-    QPlainTextEdit* console = m_window.views().output_area;
-    console_clear(console);
-    console_write(console, QStringLiteral("--- Linux Package ---\n"));
-    console_write(console, QStringLiteral("%1:\n%2\n\n")
-                               .arg(job.program_is_folder ? QStringLiteral("Program folder")
-                                                          : QStringLiteral("Program"),
-                                    job.program_path));
+    m_console.clear();
+    m_console.write(QStringLiteral("--- Linux Package ---\n"));
+    m_console.write(
+        QStringLiteral("%1:\n%2\n\n")
+            .arg(job.program_is_folder ? QStringLiteral("Program folder") : QStringLiteral("Program"),
+                 job.program_path));
     if (job.texts.version != entered && !entered.isEmpty())
-        console_write(console,
-                      QStringLiteral("Version \"%1\" is written as %2: a package version starts with a "
-                                     "digit and holds only letters, digits and . + ~ -\n")
-                          .arg(entered, job.texts.version));
-    console_write(console,
-                  QStringLiteral("Package: %1\nVersion: %2\n").arg(job.texts.package, job.texts.version));
-    console->viewport()->repaint();
+        m_console.write(QStringLiteral("Version \"%1\" is written as %2: a package version starts with a "
+                                       "digit and holds only letters, digits and . + ~ -\n")
+                            .arg(entered, job.texts.version));
+    m_console.write(QStringLiteral("Package: %1\nVersion: %2\n").arg(job.texts.package, job.texts.version));
+    m_console.paint_now();
 }
 
 void BuildLinuxPackage::start_package(LinuxPackageJob job) {
@@ -162,7 +158,7 @@ void BuildLinuxPackage::start_package(LinuxPackageJob job) {
     Operation& operation = m_operations.begin_operation(OperationKind::linux_package);
     job.cancel = operation.cancel_flag();
     // Each step reaches the window as it begins, ahead of the completion posted after the last one.
-    QObject::connect(&operation, &Operation::progress, &m_window,
+    QObject::connect(&operation, &Operation::progress, &m_console,
                      [this](const QString& text, bool step) { show_progress(text, step); });
     operation.run<LinuxPackageResult>(
         [job](const OperationControl& control) {
@@ -173,13 +169,12 @@ void BuildLinuxPackage::start_package(LinuxPackageJob job) {
 }
 
 void BuildLinuxPackage::show_progress(const QString& text, bool step) {
-    if (step && m_workbench.operation_running && m_window.views().status_bar)
-        m_window.views().status_bar->setText(QStringLiteral("Building Linux package: ") + text.trimmed());
-    console_write(m_window.views().output_area, text);
+    if (step && m_workbench.operation_running)
+        m_status_line.show(QStringLiteral("Building Linux package: ") + text.trimmed());
+    m_console.write(text);
 }
 
 void BuildLinuxPackage::package_finished(const LinuxPackageResult& result) {
-    QPlainTextEdit* console = m_window.views().output_area;
     if (result.outcome != ChildOutcome::ok) {
         OperationResult ended = operation_result(result.build, LINUX_PACKAGE_TIMEOUT_MS);
         // The tree could not be laid out, or dpkg-deb could not start: the reason is the result's.
@@ -190,15 +185,15 @@ void BuildLinuxPackage::package_finished(const LinuxPackageResult& result) {
         return;
     }
 
-    if (!result.build.standard_output.isEmpty()) console_write(console, result.build.standard_output);
+    if (!result.build.standard_output.isEmpty()) m_console.write(result.build.standard_output);
     if (!result.build.standard_error.isEmpty()) {
         m_workbench.log.log_event(QStringLiteral("Linux package build messages"),
                                   result.build.standard_error);
-        console_write(console, QStringLiteral("\n--- dpkg-deb messages / warnings ---\n") +
-                                   result.build.standard_error);
+        m_console.write(QStringLiteral("\n--- dpkg-deb messages / warnings ---\n") +
+                        result.build.standard_error);
     }
     if (!result.package_path.isEmpty()) {
-        console_write(console, QStringLiteral("\nPackage created:\n%1\n").arg(result.package_path));
+        m_console.write(QStringLiteral("\nPackage created:\n%1\n").arg(result.package_path));
         m_operations.finish_background_operation(
             outcome_words(OperationKind::linux_package, {}, m_workbench.host.os_family).status, true);
         m_workbench.dialogs.show_information(

@@ -10,7 +10,8 @@ class BackgroundOperations;
 class BuildProgram;
 class BuildReadiness;
 class CommandRegistry;
-class MainWindow;
+class ConsoleView;
+class StatusLine;
 class OperationTimer;
 class ProjectWorkflow;
 class SyntaxCheck;
@@ -22,9 +23,10 @@ class ZipItUp;
 // a worker. It stands outside the workflow and marks no step.
 class BuildLinuxPackage final {
   public:
-    BuildLinuxPackage(Workbench& workbench, MainWindow& window, OperationTimer& timer,
-                      BackgroundOperations& operations, SyntaxCheck& syntax, BuildProgram& build,
-                      ZipItUp& zip, BuildReadiness& readiness, ProjectWorkflow& workflow);
+    BuildLinuxPackage(Workbench& workbench, ConsoleView& console, StatusLine& status_line,
+                      OperationTimer& timer, BackgroundOperations& operations, SyntaxCheck& syntax,
+                      BuildProgram& build, ZipItUp& zip, BuildReadiness& readiness,
+                      ProjectWorkflow& workflow);
     void register_commands(CommandRegistry& commands);
 
     // The folder the package is built into when its build was started, else empty.
@@ -43,7 +45,8 @@ class BuildLinuxPackage final {
     void package_finished(const LinuxPackageResult& result);
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    ConsoleView& m_console;
+    StatusLine& m_status_line;
     OperationTimer& m_timer;
     BackgroundOperations& m_operations;
     SyntaxCheck& m_syntax;

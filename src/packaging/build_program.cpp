@@ -5,15 +5,17 @@
 #include "app/project_names.h"
 #include "app/workbench.h"
 #include "editor/code_analysis.h"
-#include "editor/editor_text.h"
 #include "editor/project_files.h"
 #include "operations/background_operations.h"
 #include "operations/operation_history.h"
 #include "operations/operation_timer.h"
 #include "operations/syntax_check.h"
+#include "packages/dependency_tools.h"
+#include "packages/workbench_python.h"
 #include "packaging/build_failure_panel.h"
 #include "packaging/build_options.h"
 #include "packaging/build_options_dialog.h"
+#include "packaging/build_readiness.h"
 #include "packaging/installer_script.h"
 #include "packaging/project_workflow.h"
 #include "platform/child_process.h"
@@ -22,20 +24,21 @@
 #include "platform/operation.h"
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
-#include "ui/console_output.h"
-#include "ui/main_window.h"
+#include "ui/console_view.h"
+#include "ui/editor_document.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPlainTextEdit>
-#include <QScrollBar>
+#include <QWidget>
 
-BuildProgram::BuildProgram(Workbench& workbench, MainWindow& window, OperationTimer& timer,
-                           BackgroundOperations& operations, SyntaxCheck& syntax, ProjectFiles& files,
-                           ProjectWorkflow& workflow)
-    : m_workbench(workbench), m_window(window), m_timer(timer), m_operations(operations), m_syntax(syntax),
-      m_files(files), m_workflow(workflow) {}
+BuildProgram::BuildProgram(Workbench& workbench, QWidget& window, ConsoleView& console,
+                           EditorDocument& document, OperationTimer& timer, BackgroundOperations& operations,
+                           SyntaxCheck& syntax, ProjectFiles& files, ProjectWorkflow& workflow,
+                           WorkbenchPython& python, DependencyTools& dependencies, BuildReadiness& readiness)
+    : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_timer(timer),
+      m_operations(operations), m_syntax(syntax), m_files(files), m_workflow(workflow), m_python(python),
+      m_dependencies(dependencies), m_readiness(readiness) {}
 
 void BuildProgram::register_commands(CommandRegistry& commands) {
     commands.add(cmd::build_exe)
@@ -54,7 +57,7 @@ QString BuildProgram::current_build_folder() const {
 }
 
 bool BuildProgram::ensure_script_saved_for_build() {
-    if (editor_plain_text(m_window.views().text_area).trimmed().isEmpty()) {
+    if (m_document.text().trimmed().isEmpty()) {
         m_workbench.dialogs.show_warning(worded(wording::build_title, m_workbench.host.os_family),
                                          QStringLiteral("There is no dashboard script to build."));
         return false;
@@ -69,14 +72,14 @@ bool BuildProgram::ensure_script_saved_for_build() {
 }
 
 bool BuildProgram::missing_packages_resolved() {
-    QStringList missing = analyze_dependencies ? analyze_dependencies() : QStringList();
+    QStringList missing = m_dependencies.analyze_dependencies();
     if (!missing.isEmpty() &&
         m_workbench.dialogs.ask_yes_no(QStringLiteral("Missing dependencies"),
                                        QStringLiteral("Missing packages were detected. Install them before "
                                                       "building?\n\n") +
                                            missing.join(QLatin1Char(' ')))) {
-        if (install_missing_dependencies) install_missing_dependencies();
-        missing = analyze_dependencies();
+        m_dependencies.install_missing_dependencies();
+        missing = m_dependencies.analyze_dependencies();
     }
     if (missing.isEmpty()) return true;
     m_workbench.dialogs.show_error(
@@ -94,21 +97,20 @@ bool BuildProgram::build_prerequisites_met() {
     if (m_operations.refuse_while_running()) return false;
     if (!ensure_script_saved_for_build()) return false;
     // The build runs the environment's PyInstaller, so every check below looks at that environment.
-    if (ensure_python_environment && !ensure_python_environment()) return false;
+    if (m_python.ensure_environment().outcome == WorkbenchPython::Outcome::failed) return false;
     if (!m_workflow.guided_requirements_check(QStringLiteral("build_exe"))) return false;
     if (!m_syntax.editor_syntax_ok(true)) return false;
     if (!missing_packages_resolved()) return false;
-    return !build_readiness_passed || build_readiness_passed(QStringLiteral("build_exe"));
+    return m_readiness.build_readiness_passed(QStringLiteral("build_exe"));
 }
 
 bool BuildProgram::pyinstaller_found() {
-    const PyInstallerStatus probe = pyinstaller_available ? pyinstaller_available() : PyInstallerStatus{};
+    const PyInstallerStatus probe = m_readiness.pyinstaller_available();
     if (probe.available) return true;
-    QPlainTextEdit* console = m_window.views().output_area;
-    console_clear(console);
-    console_write(console, QStringLiteral("PyInstaller is not installed or could not be found.\n\nInstall it "
-                                          "with: pip install pyinstaller\n"));
-    console_write(console, QStringLiteral("Details: %1\n").arg(probe.detail));
+    m_console.clear();
+    m_console.write(QStringLiteral("PyInstaller is not installed or could not be found.\n\nInstall it "
+                                   "with: pip install pyinstaller\n"));
+    m_console.write(QStringLiteral("Details: %1\n").arg(probe.detail));
     m_workbench.dialogs.show_error(QStringLiteral("PyInstaller missing"),
                                    QStringLiteral("PyInstaller is not installed."));
     return false;
@@ -117,8 +119,7 @@ bool BuildProgram::pyinstaller_found() {
 void BuildProgram::build_exe(std::optional<bool> windowed) {
     if (!build_prerequisites_met()) return;
     const QString project_file = m_workbench.current_file;
-    const bool own_source =
-        looks_like_tovi_source(project_file, editor_plain_text(m_window.views().text_area));
+    const bool own_source = looks_like_tovi_source(project_file, m_document.text());
     if (own_source &&
         !m_workbench.dialogs.ask_yes_no(QStringLiteral("Possible editor source file"),
                                         QStringLiteral("This appears to be Tessellar itself. Continue "
@@ -151,8 +152,7 @@ std::optional<QStringList> BuildProgram::build_command(const BuildContext& conte
                                                        bool own_source) {
     const QString spec = QDir(context.build_folder).filePath(QStringLiteral("spec"));
     QDir().mkpath(spec); // a folder that cannot be made fails the build with PyInstaller's reason
-    const std::optional<QStringList> pyinstaller =
-        find_pyinstaller_command ? find_pyinstaller_command() : std::nullopt;
+    const std::optional<QStringList> pyinstaller = m_readiness.find_pyinstaller_command();
     if (!pyinstaller) {
         m_workbench.dialogs.show_error(
             QStringLiteral("Python not found"),
@@ -180,13 +180,12 @@ std::optional<QStringList> BuildProgram::build_command(const BuildContext& conte
 
 void BuildProgram::start_build(BuildContext context, const QStringList& command,
                                const std::optional<BuildOptions>& options) {
-    QPlainTextEdit* console = m_window.views().output_area;
-    console_clear(console);
+    m_console.clear();
     const OsFamily os = m_workbench.host.os_family;
-    console_write(console, QStringLiteral("--- %1 ---\n").arg(worded(wording::build_title, os)));
-    console_write(console, QStringLiteral("Target script:\n%1\n\nCommand:\n%2\n\n")
-                               .arg(context.project_file, command.join(QLatin1Char(' '))));
-    if (options) console_write(console, describe_build_options(*options) + QLatin1Char('\n'));
+    m_console.write(QStringLiteral("--- %1 ---\n").arg(worded(wording::build_title, os)));
+    m_console.write(QStringLiteral("Target script:\n%1\n\nCommand:\n%2\n\n")
+                        .arg(context.project_file, command.join(QLatin1Char(' '))));
+    if (options) m_console.write(describe_build_options(*options) + QLatin1Char('\n'));
     m_timer.start_build_timer(worded(wording::build_operation, os));
     m_operations.set_operation_ui(true, worded(wording::build_operation, os));
     m_operations.show_build_notice(QStringLiteral("build_exe"),
@@ -209,9 +208,8 @@ void BuildProgram::start_build(BuildContext context, const QStringList& command,
 bool BuildProgram::options_usable(const BuildOptions& options, const QString& script_folder) {
     const QStringList problems = build_options_problems(options, script_folder);
     if (problems.isEmpty()) return true;
-    QPlainTextEdit* console = m_window.views().output_area;
-    console_write(console, QStringLiteral("\nBuild stopped: the build options cannot be used.\n%1\n")
-                               .arg(problems.join(QLatin1Char('\n'))));
+    m_console.write(QStringLiteral("\nBuild stopped: the build options cannot be used.\n%1\n")
+                        .arg(problems.join(QLatin1Char('\n'))));
     m_workbench.dialogs.show_error(QStringLiteral("Build Options"),
                                    QStringLiteral("The build options cannot be used:\n\n%1\n\nChange them in "
                                                   "Build > Build Options... and build again.")
@@ -230,23 +228,21 @@ void BuildProgram::build_finished(const BuildContext& context, const ChildProces
 }
 
 void BuildProgram::build_completed(const BuildContext& context, const ChildProcessResult& result) {
-    QPlainTextEdit* console = m_window.views().output_area;
-    if (!result.standard_output.isEmpty()) console_write(console, result.standard_output);
+    if (!result.standard_output.isEmpty()) m_console.write(result.standard_output);
     if (!result.standard_error.isEmpty()) {
         m_workbench.log.log_event(worded(wording::build_title, m_workbench.host.os_family) +
                                       QStringLiteral(" messages"),
                                   result.standard_error);
-        console_write(console,
-                      QStringLiteral("\n--- Build messages / warnings ---\n") + result.standard_error);
+        m_console.write(QStringLiteral("\n--- Build messages / warnings ---\n") + result.standard_error);
     }
     const double elapsed = m_operations.operation_elapsed_seconds();
     const BuildValidation validation = validate_built_program(
         context.build_folder, context.dist, context.name, result.exit_code, m_workbench.host.os_family);
     if (validation.passed) {
-        console_write(console, QStringLiteral("\n--- Build complete and validated ---\n%1\n%2\n")
-                                   .arg(worded(wording::build_created_line, m_workbench.host.os_family),
-                                        native_path(validation.exe_path)));
-        console_write(console, validation_check_lines(validation));
+        m_console.write(QStringLiteral("\n--- Build complete and validated ---\n%1\n%2\n")
+                            .arg(worded(wording::build_created_line, m_workbench.host.os_family),
+                                 native_path(validation.exe_path)));
+        m_console.write(validation_check_lines(validation));
         record_detailed_build_history(true, elapsed, validation);
         record_source_digest(context);
         m_operations.finish_background_operation(
@@ -254,20 +250,18 @@ void BuildProgram::build_completed(const BuildContext& context, const ChildProce
         m_workflow.mark_workflow_step(2);
         show_build_success_summary(validation, elapsed);
         // A console program is checked at once; a windowed one has a window to show, so it is asked.
-        if (check_built_program &&
-            (!context.windowed ||
-             m_workbench.dialogs.ask_yes_no(
-                 QStringLiteral("Check Built Program"),
-                 QStringLiteral("Start the built program once from a fresh copy to check that it runs?\n\nA "
-                                "windowed program still running after 20 seconds counts as started and is "
-                                "then closed."))))
-            check_built_program();
+        if (!context.windowed ||
+            m_workbench.dialogs.ask_yes_no(
+                QStringLiteral("Check Built Program"),
+                QStringLiteral("Start the built program once from a fresh copy to check that it runs?\n\nA "
+                               "windowed program still running after 20 seconds counts as started and is "
+                               "then closed.")))
+            Q_EMIT check_wanted();
         return;
     }
-    console_write(
-        console,
+    m_console.write(
         QStringLiteral("\n--- Build validation failed. Return code: %1 ---\n").arg(result.exit_code));
-    console_write(console, validation_check_lines(validation));
+    m_console.write(validation_check_lines(validation));
     record_detailed_build_history(false, elapsed, validation);
     m_operations.finish_background_operation(QStringLiteral("Build validation failed"), false);
     show_build_failure_panel(QStringLiteral("Build validation could not confirm: ") +
@@ -291,7 +285,7 @@ void BuildProgram::record_source_digest(const BuildContext& context) {
 
 void BuildProgram::record_detailed_build_history(bool success, double elapsed,
                                                  const std::optional<BuildValidation>& validation) {
-    const CodeCounts counts = analyse_editor_code(editor_plain_text(m_window.views().text_area));
+    const CodeCounts counts = analyse_editor_code(m_document.text());
     append_detailed_build_row(m_workbench.build_history, history_project_key(m_workbench.current_file),
                               m_workbench.current_file, counts.total, counts.code_lines, elapsed, success,
                               validation, m_workbench.host.now());
@@ -303,7 +297,7 @@ void BuildProgram::record_detailed_build_history(bool success, double elapsed,
 }
 
 void BuildProgram::show_build_success_summary(const BuildValidation& validation, double elapsed) {
-    const CodeCounts counts = analyse_editor_code(editor_plain_text(m_window.views().text_area));
+    const CodeCounts counts = analyse_editor_code(m_document.text());
     if (!m_workbench.dialogs.ask_yes_no(QStringLiteral("Build Program Complete"),
                                         build_success_summary_text(validation, m_workbench.current_file,
                                                                    elapsed, counts.total, counts.code_lines)))
@@ -315,27 +309,22 @@ void BuildProgram::show_build_success_summary(const BuildValidation& validation,
 void BuildProgram::show_build_failure_panel(const QString& error_text, std::optional<int> return_code) {
     const QString message =
         error_text.isEmpty() ? QStringLiteral("The program build was not completed.") : error_text;
-    if (set_last_error_context)
-        set_last_error_context(QStringLiteral("Build failure"), message,
-                               editor_plain_text(m_window.views().text_area),
-                               m_window.views().output_area->toPlainText());
+    Q_EMIT error_found(QStringLiteral("Build failure"), message, m_document.text(), m_console.text());
     QString reason = error_text.trimmed().isEmpty()
                          ? QStringLiteral("The detailed build message is available in the Output Console.")
                          : error_text.trimmed();
     if (return_code) reason = QStringLiteral("Return code: %1\n\n").arg(*return_code) + reason;
     BuildFailurePanelActions actions;
     actions.show_output_console = [this] {
-        QPlainTextEdit* console = m_window.views().output_area;
-        console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
-        console->setFocus();
+        m_console.reveal();
+        m_console.take_focus();
     };
-    if (copy_ai_repair_package)
-        actions.copy_build_error_for_ai = [this] {
-            copy_ai_repair_package();
-            m_workbench.dialogs.show_information(
-                QStringLiteral("Copied for AI"),
-                QStringLiteral("The project and complete build error have been copied to the clipboard."));
-        };
+    actions.copy_build_error_for_ai = [this] {
+        Q_EMIT repair_package_wanted();
+        m_workbench.dialogs.show_information(
+            QStringLiteral("Copied for AI"),
+            QStringLiteral("The project and complete build error have been copied to the clipboard."));
+    };
     actions.retry_build = [this] { build_exe(); };
     open_build_failure_panel(&m_window, reason, std::move(actions));
 }
@@ -349,8 +338,7 @@ void BuildProgram::open_build_folder() {
                                        QStringLiteral("Could not open build folder:\n\n%1").arg(failure));
         return;
     }
-    console_write(m_window.views().output_area,
-                  QStringLiteral("Opened build folder: %1\n").arg(native_path(folder)));
+    m_console.write(QStringLiteral("Opened build folder: %1\n").arg(native_path(folder)));
 }
 
 void BuildProgram::show_build_options() {
@@ -376,10 +364,9 @@ void BuildProgram::show_build_options() {
                  : QList<FileTypeFilter>{{QStringLiteral("All files"), QStringLiteral("*.*")}});
     };
     if (dialog.exec() != QDialog::Accepted) return;
-    QPlainTextEdit* console = m_window.views().output_area;
     if (dialog.forget_requested()) {
         if (forget_build_options(build_folder))
-            console_write(console, QStringLiteral("Build options forgotten: every build asks again.\n"));
+            m_console.write(QStringLiteral("Build options forgotten: every build asks again.\n"));
         else
             m_workbench.dialogs.show_error(
                 QStringLiteral("Build Options"),
@@ -395,8 +382,7 @@ void BuildProgram::show_build_options() {
             QStringLiteral("Could not save the build options:\n\n%1").arg(describe_failure(failure).message));
         return;
     }
-    console_write(
-        console,
+    m_console.write(
         QStringLiteral("Build options saved: %1\n").arg(native_path(build_options_path(build_folder))));
-    console_write(console, describe_build_options(dialog.options()));
+    m_console.write(describe_build_options(dialog.options()));
 }

@@ -3,10 +3,10 @@
 #include "packaging/build_validation.h"
 #include "packaging/toolchain.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 // PyInstaller's time limit.
@@ -14,23 +14,29 @@ inline constexpr int BUILD_TIMEOUT_MS = 600 * 1000;
 
 class BackgroundOperations;
 struct BuildOptions;
+class BuildReadiness;
 class CommandRegistry;
-class MainWindow;
+class ConsoleView;
+class DependencyTools;
+class EditorDocument;
 class OperationTimer;
 class ProjectFiles;
 class ProjectWorkflow;
 class SyntaxCheck;
 class Workbench;
+class WorkbenchPython;
 struct ChildProcessResult;
 class QWidget;
 
 // Build Program: turns the saved script into a program folder with PyInstaller on a worker, then
 // checks what came out and reports it.
-class BuildProgram final {
+class BuildProgram final : public QObject {
+    Q_OBJECT
   public:
-    BuildProgram(Workbench& workbench, MainWindow& window, OperationTimer& timer,
-                 BackgroundOperations& operations, SyntaxCheck& syntax, ProjectFiles& files,
-                 ProjectWorkflow& workflow);
+    BuildProgram(Workbench& workbench, QWidget& window, ConsoleView& console, EditorDocument& document,
+                 OperationTimer& timer, BackgroundOperations& operations, SyntaxCheck& syntax,
+                 ProjectFiles& files, ProjectWorkflow& workflow, WorkbenchPython& python,
+                 DependencyTools& dependencies, BuildReadiness& readiness);
     void register_commands(CommandRegistry& commands);
 
     bool ensure_script_saved_for_build();
@@ -42,20 +48,14 @@ class BuildProgram final {
     void show_build_options();
     void show_build_failure_panel(const QString& error_text, std::optional<int> return_code);
 
-    // Hooks filled by the parts that own them.
-    // Makes the workbench's Python environment when it is missing; false when making it failed.
-    std::function<bool()> ensure_python_environment;
-    std::function<QStringList()> analyze_dependencies;
-    std::function<bool()> install_missing_dependencies;
-    std::function<bool(const QString& kind)> build_readiness_passed;
-    std::function<PyInstallerStatus()> pyinstaller_available;
-    std::function<std::optional<QStringList>()> find_pyinstaller_command;
-    std::function<void(const QString& kind, const QString& message, const QString& code,
-                       const QString& output)>
-        set_last_error_context;
-    std::function<void()> copy_ai_repair_package; // the whole project with the error
-    // Runs the newest build once from a fresh copy; called after each console build that passed.
-    std::function<void()> check_built_program;
+  Q_SIGNALS:
+    // A build failed: what the error report and the AI repair package need.
+    void error_found(const QString& kind, const QString& message, const QString& code, const QString& output);
+    // The failure panel's "copy for AI": the whole project with the error, to the clipboard.
+    void repair_package_wanted();
+    // A build passed and the user wants the new program started once from a fresh copy (a console build
+    // always; a windowed one when the user said yes).
+    void check_wanted();
 
   private:
     struct BuildContext {
@@ -85,10 +85,15 @@ class BuildProgram final {
     void show_build_success_summary(const BuildValidation& validation, double elapsed);
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
+    ConsoleView& m_console;
+    EditorDocument& m_document;
     OperationTimer& m_timer;
     BackgroundOperations& m_operations;
     SyntaxCheck& m_syntax;
     ProjectFiles& m_files;
     ProjectWorkflow& m_workflow;
+    WorkbenchPython& m_python;
+    DependencyTools& m_dependencies;
+    BuildReadiness& m_readiness;
 };

@@ -2,6 +2,7 @@
 
 #include "app/workbench.h"
 #include "editor/project_files.h"
+#include "packages/missing_packages.h"
 #include "packaging/toolchain.h"
 #include "platform/failure.h"
 #include "platform/os_family.h"
@@ -10,7 +11,6 @@
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
 #include "ui/console_view.h"
-#include "ui/main_window.h"
 #include "ui/theme_controller.h"
 #include "ui/widget_factory.h"
 
@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <exception>
 
@@ -66,9 +67,10 @@ QPushButton* add_button(QHBoxLayout* row, const QString& text, QWidget* parent) 
 
 } // namespace
 
-BuildReadiness::BuildReadiness(Workbench& workbench, MainWindow& window, ConsoleView& console,
-                               ThemeController& themes, ProjectFiles& files)
-    : m_workbench(workbench), m_window(window), m_console(console), m_themes(themes), m_files(files) {}
+BuildReadiness::BuildReadiness(Workbench& workbench, QWidget& window, ConsoleView& console,
+                               ThemeController& themes, ProjectFiles& files, MissingPackages& packages)
+    : m_workbench(workbench), m_window(window), m_console(console), m_themes(themes), m_files(files),
+      m_packages(packages) {}
 
 void BuildReadiness::register_commands(CommandRegistry& commands) {
     commands.add(cmd::show_build_readiness_general)
@@ -110,8 +112,12 @@ BuildReadiness::prepared_context(const std::function<QStringList()>& missing_pac
     return context;
 }
 
+EnvironmentContext BuildReadiness::prepared_context() const {
+    return prepared_context([this] { return m_packages.missing_packages(); });
+}
+
 EnvironmentReport BuildReadiness::collect_environment_report(const QString& kind) {
-    const EnvironmentContext context = prepared_context(missing_packages);
+    const EnvironmentContext context = prepared_context();
     return wait_for_worker<EnvironmentReport>(
         &m_window, [context, kind] { return ::collect_environment_report(context, kind); },
         interrupted_report(kind));
@@ -119,7 +125,7 @@ EnvironmentReport BuildReadiness::collect_environment_report(const QString& kind
 
 void BuildReadiness::collect_environment_report_later(const QString& kind, QObject* context,
                                                       std::function<void(const EnvironmentReport&)> done) {
-    const EnvironmentContext prepared = prepared_context(missing_packages);
+    const EnvironmentContext prepared = prepared_context();
     run_in_worker<EnvironmentReport>(
         context, [prepared, kind] { return ::collect_environment_report(prepared, kind); },
         [done = std::move(done)](EnvironmentReport report) { done(report); });
@@ -232,10 +238,9 @@ ReadinessAnswer BuildReadiness::show_build_readiness(const QString& kind, bool r
     QObject::connect(export_button, &QPushButton::clicked, &window,
                      [this, report] { export_environment_report(report); });
     QObject::connect(install_button, &QPushButton::clicked, &window, [this, report] {
-        if (!install_missing_dependencies) return;
-        install_missing_dependencies(report.pyinstaller_installable()
-                                         ? QStringList{QLatin1String(PYINSTALLER_PACKAGE)}
-                                         : QStringList());
+        m_packages.install_missing_dependencies(report.pyinstaller_installable()
+                                                    ? QStringList{QLatin1String(PYINSTALLER_PACKAGE)}
+                                                    : QStringList());
     });
     if (website_button)
         QObject::connect(website_button, &QPushButton::clicked, &window,

@@ -11,7 +11,8 @@
 
 class CommandRegistry;
 class ConsoleView;
-class MainWindow;
+class MissingPackages;
+class QWidget;
 class QObject;
 class ProjectFiles;
 class ThemeController;
@@ -27,14 +28,9 @@ struct ReadinessAnswer {
 // Build Program and the installer pass through.
 class BuildReadiness final {
   public:
-    BuildReadiness(Workbench& workbench, MainWindow& window, ConsoleView& console, ThemeController& themes,
-                   ProjectFiles& files);
+    BuildReadiness(Workbench& workbench, QWidget& window, ConsoleView& console, ThemeController& themes,
+                   ProjectFiles& files, MissingPackages& packages);
     void register_commands(CommandRegistry& commands);
-
-    // Hooks filled by the dependency tools; each is called only when set, on the GUI thread.
-    std::function<QStringList()> missing_packages;
-    // Offers the script's missing packages and `also` for installation.
-    std::function<void(const QStringList& also)> install_missing_dependencies;
 
     // Probes the tools behind a modal busy indicator, so the window keeps painting, and returns
     // the fresh report.
@@ -60,17 +56,20 @@ class BuildReadiness final {
 
     // The report's verdict as work for a worker thread: true when a report of `kind` has no failed
     // check, PyInstaller aside where the build can install it. Made here, because the package check reads the
-    // editor through the embedded Python. `missing` stands in for the missing_packages hook.
+    // editor through the embedded Python. `missing` gives the script's missing packages.
     std::function<bool()> requirements_probe(const QString& kind,
                                              const std::function<QStringList()>& missing) const;
 
   private:
     EnvironmentContext environment_context() const;
     EnvironmentContext prepared_context(const std::function<QStringList()>& missing) const;
+    // With the packages the editor's script misses now.
+    EnvironmentContext prepared_context() const;
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
     ConsoleView& m_console;
     ThemeController& m_themes;
     ProjectFiles& m_files;
+    MissingPackages& m_packages;
 };

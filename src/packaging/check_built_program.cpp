@@ -3,7 +3,6 @@
 #include "app/operation_words.h"
 #include "app/project_names.h"
 #include "app/workbench.h"
-#include "editor/editor_text.h"
 #include "operations/background_operations.h"
 #include "packaging/build_options.h"
 #include "packaging/build_program.h"
@@ -13,12 +12,11 @@
 #include "platform/operation.h"
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
-#include "ui/console_output.h"
-#include "ui/main_window.h"
+#include "ui/console_view.h"
+#include "ui/editor_document.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -46,9 +44,12 @@ QProcessEnvironment program_environment(bool windowed) {
 
 } // namespace
 
-CheckBuiltProgram::CheckBuiltProgram(Workbench& workbench, MainWindow& window,
+CheckBuiltProgram::CheckBuiltProgram(Workbench& workbench, ConsoleView& console, EditorDocument& document,
                                      BackgroundOperations& operations, BuildProgram& build)
-    : m_workbench(workbench), m_window(window), m_operations(operations), m_build(build) {}
+    : m_workbench(workbench), m_console(console), m_document(document), m_operations(operations),
+      m_build(build) {
+    connect(&build, &BuildProgram::check_wanted, this, &CheckBuiltProgram::check_built_program);
+}
 
 void CheckBuiltProgram::register_commands(CommandRegistry& commands) {
     commands.add(cmd::check_built_program).text(QStringLiteral("Check Built Program")).on_triggered([this] {
@@ -78,9 +79,8 @@ void CheckBuiltProgram::check_built_program() {
     }
     const bool windowed =
         built_windowed(QDir(build_folder).filePath(QStringLiteral("spec/%1.spec").arg(name)));
-    console_write(m_window.views().output_area,
-                  QStringLiteral("\n--- Check Built Program ---\nStarting a fresh copy of:\n%1\n")
-                      .arg(QDir::toNativeSeparators(exe)));
+    m_console.write(QStringLiteral("\n--- Check Built Program ---\nStarting a fresh copy of:\n%1\n")
+                        .arg(QDir::toNativeSeparators(exe)));
     // Outside the project folder, so the program cannot find what it should have brought along.
     m_copy = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("tessellar-check-XXXXXX")));
     const QString root = m_copy->path();
@@ -133,7 +133,7 @@ bool CheckBuiltProgram::cancelled() {
     result.outcome = OperationOutcome::cancelled;
     const OutcomeWords words = outcome_words(OperationKind::check, result, m_workbench.host.os_family);
     m_workbench.log.log_event(words.log_title, words.log_text);
-    console_write(m_window.views().output_area, words.console);
+    m_console.write(words.console);
     m_operations.end_operation(result);
     m_operation = nullptr;
     return true;
@@ -147,28 +147,25 @@ void CheckBuiltProgram::judged(const CheckOutcome& outcome) {
     if (m_operation) m_operations.end_operation(ended);
     m_operation = nullptr;
     const QString report = check_report_text(outcome);
-    QPlainTextEdit* console = m_window.views().output_area;
     if (!outcome.last_lines.isEmpty() && outcome.verdict != CheckVerdict::failed)
-        console_write(console, QStringLiteral("What it printed last:\n%1\n").arg(outcome.last_lines));
-    console_write(console, report + QLatin1Char('\n'));
+        m_console.write(QStringLiteral("What it printed last:\n%1\n").arg(outcome.last_lines));
+    m_console.write(report + QLatin1Char('\n'));
     m_workbench.log.log_event(QStringLiteral("Check Built Program"), report);
     offer_fix(outcome, report);
-    if (checked) checked(outcome);
+    Q_EMIT checked(outcome);
 }
 
 void CheckBuiltProgram::offer_fix(const CheckOutcome& outcome, const QString& report) {
     const QString title = QStringLiteral("Check Built Program");
     if (outcome.verdict == CheckVerdict::passed || outcome.verdict == CheckVerdict::still_running) return;
     if (outcome.verdict == CheckVerdict::failed) {
-        if (!copy_ai_repair_package ||
-            !m_workbench.dialogs.ask_yes_no(title,
-                                            report + QStringLiteral("\n\nCopy an AI repair package with "
-                                                                    "this output to the clipboard?")))
+        if (!m_workbench.dialogs.ask_yes_no(
+                title,
+                report + QStringLiteral("\n\nCopy an AI repair package with this output to the clipboard?")))
             return;
-        if (set_last_error_context)
-            set_last_error_context(QStringLiteral("Built program check"), report,
-                                   editor_plain_text(m_window.views().text_area), outcome.last_lines);
-        copy_ai_repair_package();
+        Q_EMIT error_found(QStringLiteral("Built program check"), report, m_document.text(),
+                           outcome.last_lines);
+        Q_EMIT repair_package_wanted();
         return;
     }
     const bool module = outcome.verdict == CheckVerdict::missing_module;

@@ -3,39 +3,43 @@
 #include "packaging/built_program_check.h"
 #include "platform/operation.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class BackgroundOperations;
 class BuildProgram;
 class CommandRegistry;
+class ConsoleView;
+class EditorDocument;
 class LiveProcess;
-class MainWindow;
 class QTemporaryDir;
 class Workbench;
 
 // Check Built Program: starts the newest build once from a fresh copy outside the project folder,
 // tells in the console and the event log what happened, and offers the fix where there is one. It
 // leaves the workflow's state alone.
-class CheckBuiltProgram final {
+class CheckBuiltProgram final : public QObject {
+    Q_OBJECT
   public:
-    CheckBuiltProgram(Workbench& workbench, MainWindow& window, BackgroundOperations& operations,
-                      BuildProgram& build);
+    // Checks each build the user wants checked once it has passed.
+    CheckBuiltProgram(Workbench& workbench, ConsoleView& console, EditorDocument& document,
+                      BackgroundOperations& operations, BuildProgram& build);
     ~CheckBuiltProgram();
     void register_commands(CommandRegistry& commands);
 
     void check_built_program();
     bool checking() const { return m_child != nullptr; }
 
-    // Hooks filled by the parts that own them.
-    std::function<void(const QString& kind, const QString& message, const QString& code,
-                       const QString& output)>
-        set_last_error_context;
-    std::function<void()> copy_ai_repair_package;
-    std::function<void(const CheckOutcome&)> checked; // after each check, once its fix was offered
+  Q_SIGNALS:
+    // The program failed and the user wants an AI repair package: what the error report needs, then the
+    // package itself.
+    void error_found(const QString& kind, const QString& message, const QString& code, const QString& output);
+    void repair_package_wanted();
+    // After each check, once its fix was offered.
+    void checked(const CheckOutcome& outcome);
 
   private:
     void run_copy(const QString& copied_exe, bool windowed);
@@ -45,7 +49,8 @@ class CheckBuiltProgram final {
     void offer_fix(const CheckOutcome& outcome, const QString& report);
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    ConsoleView& m_console;
+    EditorDocument& m_document;
     BackgroundOperations& m_operations;
     BuildProgram& m_build;
     std::unique_ptr<QTemporaryDir> m_copy;

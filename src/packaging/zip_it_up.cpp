@@ -12,8 +12,7 @@
 #include "platform/operation.h"
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
-#include "ui/console_output.h"
-#include "ui/main_window.h"
+#include "ui/console_view.h"
 #include "ui/theme_controller.h"
 
 #include <QDir>
@@ -26,9 +25,9 @@ using ZipOutcome = std::variant<PortableZipResult, QString>;
 
 } // namespace
 
-ZipItUp::ZipItUp(Workbench& workbench, MainWindow& window, ThemeController& themes, OperationTimer& timer,
+ZipItUp::ZipItUp(Workbench& workbench, ConsoleView& console, ThemeController& themes, OperationTimer& timer,
                  BackgroundOperations& operations, ProjectWorkflow& workflow)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_timer(timer), m_operations(operations),
+    : m_workbench(workbench), m_console(console), m_themes(themes), m_timer(timer), m_operations(operations),
       m_workflow(workflow) {}
 
 void ZipItUp::register_commands(CommandRegistry& commands) {
@@ -72,10 +71,9 @@ QString ZipItUp::create_portable_zip() {
         return {};
     }
 
-    QPlainTextEdit* console = m_window.views().output_area;
-    console_clear(console);
-    console_write(console, QStringLiteral("--- Zip It Up! ---\n"));
-    console_write(console, QStringLiteral("Packaging source:\n%1\n\n").arg(QDir::toNativeSeparators(source)));
+    m_console.clear();
+    m_console.write(QStringLiteral("--- Zip It Up! ---\n"));
+    m_console.write(QStringLiteral("Packaging source:\n%1\n\n").arg(QDir::toNativeSeparators(source)));
     m_timer.start_build_timer(QStringLiteral("Creating portable ZIP"));
     m_operations.set_operation_ui(true, QStringLiteral("Creating portable ZIP"));
     m_themes.set_console_state(QStringLiteral("running"));
@@ -101,7 +99,7 @@ QString ZipItUp::create_portable_zip() {
 void ZipItUp::zip_finished(const std::variant<PortableZipResult, QString>& outcome, bool cancelled) {
     if (const auto* written = std::get_if<PortableZipResult>(&outcome)) {
         const QString path = QDir::toNativeSeparators(written->archive_path);
-        console_write(m_window.views().output_area, QStringLiteral("Portable ZIP created:\n%1\n").arg(path));
+        m_console.write(QStringLiteral("Portable ZIP created:\n%1\n").arg(path));
         m_operations.finish_background_operation(
             outcome_words(OperationKind::zip, {}, m_workbench.host.os_family).status, true);
         m_workflow.mark_workflow_step(3);

@@ -8,7 +8,7 @@
 
 class BackgroundOperations;
 class CommandRegistry;
-class MainWindow;
+class ConsoleView;
 class OperationTimer;
 class ProjectWorkflow;
 class ThemeController;
@@ -17,7 +17,7 @@ class Workbench;
 // Zip It Up!: packs the built program into a portable ZIP on a worker.
 class ZipItUp final {
   public:
-    ZipItUp(Workbench& workbench, MainWindow& window, ThemeController& themes, OperationTimer& timer,
+    ZipItUp(Workbench& workbench, ConsoleView& console, ThemeController& themes, OperationTimer& timer,
             BackgroundOperations& operations, ProjectWorkflow& workflow);
     void register_commands(CommandRegistry& commands);
 
@@ -31,7 +31,7 @@ class ZipItUp final {
     void zip_finished(const std::variant<PortableZipResult, QString>& outcome, bool cancelled);
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    ConsoleView& m_console;
     ThemeController& m_themes;
     OperationTimer& m_timer;
     BackgroundOperations& m_operations;

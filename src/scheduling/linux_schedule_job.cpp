@@ -7,11 +7,11 @@
 #include "scheduling/scheduled_jobs_dialog.h"
 #include "ui/busy_indicator.h"
 #include "ui/console_view.h"
-#include "ui/main_window.h"
 #include "ui/theme_controller.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QWidget>
 
 #include <variant>
 
@@ -43,7 +43,7 @@ QString linux_console_block(const QString& project_title, LinuxScheduler schedul
 
 } // namespace
 
-LinuxScheduleJob::LinuxScheduleJob(Workbench& workbench, MainWindow& window, ConsoleView& console,
+LinuxScheduleJob::LinuxScheduleJob(Workbench& workbench, QWidget& window, ConsoleView& console,
                                    ThemeController& themes, WorkbenchPython& python)
     : m_workbench(workbench), m_window(window), m_console(console), m_themes(themes), m_python(python) {}
 

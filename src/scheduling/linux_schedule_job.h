@@ -5,7 +5,7 @@
 #include <QString>
 
 class ConsoleView;
-class MainWindow;
+class QWidget;
 class ScheduleDialog;
 class ThemeController;
 class Workbench;
@@ -15,7 +15,7 @@ class WorkbenchPython;
 // timer or a crontab line that runs the saved project with the workbench's Python environment.
 class LinuxScheduleJob final {
   public:
-    LinuxScheduleJob(Workbench& workbench, MainWindow& window, ConsoleView& console, ThemeController& themes,
+    LinuxScheduleJob(Workbench& workbench, QWidget& window, ConsoleView& console, ThemeController& themes,
                      WorkbenchPython& python);
 
     // Opens the window for the saved project, once a scheduler is found.
@@ -31,7 +31,7 @@ class LinuxScheduleJob final {
     LinuxSchedulerTools tools() const;
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
     ConsoleView& m_console;
     ThemeController& m_themes;
     WorkbenchPython& m_python;

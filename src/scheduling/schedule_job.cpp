@@ -13,13 +13,13 @@
 #include "ui/command_registry.h"
 #include "ui/console_view.h"
 #include "ui/editor_document.h"
-#include "ui/main_window.h"
 #include "ui/theme_controller.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QWidget>
 
 #include <exception>
 #include <variant>
@@ -37,7 +37,7 @@ QString not_found(const QString& program) {
 
 } // namespace
 
-ScheduleJob::ScheduleJob(Workbench& workbench, MainWindow& window, ConsoleView& console,
+ScheduleJob::ScheduleJob(Workbench& workbench, QWidget& window, ConsoleView& console,
                          EditorDocument& document, ThemeController& themes, ProjectFiles& files,
                          WorkbenchPython& python)
     : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_themes(themes),

@@ -7,7 +7,7 @@
 class CommandRegistry;
 class ConsoleView;
 class EditorDocument;
-class MainWindow;
+class QWidget;
 class ProjectFiles;
 class ScheduleDialog;
 class ThemeController;
@@ -18,7 +18,7 @@ class WorkbenchPython;
 // systemd user timer or the crontab.
 class ScheduleJob final {
   public:
-    ScheduleJob(Workbench& workbench, MainWindow& window, ConsoleView& console, EditorDocument& document,
+    ScheduleJob(Workbench& workbench, QWidget& window, ConsoleView& console, EditorDocument& document,
                 ThemeController& themes, ProjectFiles& files, WorkbenchPython& python);
     void register_commands(CommandRegistry& commands);
 
@@ -36,7 +36,7 @@ class ScheduleJob final {
     QString start_management_console();
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
     ConsoleView& m_console;
     EditorDocument& m_document;
     ThemeController& m_themes;

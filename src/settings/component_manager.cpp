@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "app/workbench.h"
+#include "examples/get_more_examples.h"
 #include "packages/dependency_tools.h"
 #include "packaging/build_readiness.h"
 #include "packaging/toolchain.h"
@@ -11,9 +12,9 @@
 #include "ui/busy_indicator.h"
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
-#include "ui/main_window.h"
 
 #include <QDialog>
+#include <QWidget>
 
 #include <exception>
 #include <optional>
@@ -25,9 +26,10 @@ const QString INNO_SETUP_DOWNLOAD_URL = INNO_SETUP_SITE + QStringLiteral("/isdl.
 
 } // namespace
 
-ComponentManager::ComponentManager(Workbench& workbench, MainWindow& window, BuildReadiness& readiness,
-                                   DependencyTools& dependencies)
-    : m_workbench(workbench), m_window(window), m_readiness(readiness), m_dependencies(dependencies) {}
+ComponentManager::ComponentManager(Workbench& workbench, QWidget& window, BuildReadiness& readiness,
+                                   DependencyTools& dependencies, GetMoreExamples& online_examples)
+    : m_workbench(workbench), m_window(window), m_readiness(readiness), m_dependencies(dependencies),
+      m_online_examples(online_examples) {}
 
 void ComponentManager::register_commands(CommandRegistry& commands) {
     commands.add(cmd::component_manager_dialog)
@@ -45,7 +47,7 @@ void ComponentManager::component_manager_dialog() {
     while (closing == ComponentManagerWindow::RECHECK)
         closing = run_window();
     if (closing != QDialog::Accepted) return;
-    if (refresh_build_button_states) refresh_build_button_states();
+    Q_EMIT choices_saved();
     m_workbench.dialogs.show_information(COMPONENT_MANAGER_TITLE,
                                          QStringLiteral("Component and update settings saved."));
 }
@@ -68,9 +70,8 @@ int ComponentManager::run_window() {
                      });
     QObject::connect(&window, &ComponentManagerWindow::download_page_requested, &window,
                      [this] { open_download_page(); });
-    QObject::connect(&window, &ComponentManagerWindow::more_examples_requested, &window, [this] {
-        if (get_more_examples) get_more_examples();
-    });
+    QObject::connect(&window, &ComponentManagerWindow::more_examples_requested, &window,
+                     [this] { m_online_examples.get_more_examples(); });
     QObject::connect(&window, &ComponentManagerWindow::save_requested, &window, [this, &window] {
         if (save_choices(window.choices())) window.accept();
     });
@@ -115,5 +116,6 @@ void ComponentManager::open_download_page() {
     if (failure.isEmpty()) return;
     m_workbench.log.log_event(QStringLiteral("Open Inno Setup download page failed"), failure);
     m_workbench.dialogs.show_warning(
-        COMPONENT_MANAGER_TITLE, QStringLiteral("Could not open %1:\n%2").arg(INNO_SETUP_DOWNLOAD_URL, failure));
+        COMPONENT_MANAGER_TITLE,
+        QStringLiteral("Could not open %1:\n%2").arg(INNO_SETUP_DOWNLOAD_URL, failure));
 }

@@ -2,30 +2,30 @@
 
 #include "settings/component_choices.h"
 
+#include <QObject>
 #include <QString>
-
-#include <functional>
 
 class BuildReadiness;
 class CommandRegistry;
 class DependencyTools;
-class MainWindow;
+class GetMoreExamples;
 class QWidget;
 class Workbench;
 
 // The Component Manager: package source, installer compiler, update channel and examples page.
 // Edits the settings only when Save is pressed; never installs or downloads without a confirmation.
-class ComponentManager final {
+class ComponentManager final : public QObject {
+    Q_OBJECT
   public:
-    ComponentManager(Workbench& workbench, MainWindow& window, BuildReadiness& readiness,
-                     DependencyTools& dependencies);
+    ComponentManager(Workbench& workbench, QWidget& window, BuildReadiness& readiness,
+                     DependencyTools& dependencies, GetMoreExamples& online_examples);
     void register_commands(CommandRegistry& commands);
 
     void component_manager_dialog();
     QString current_update_url() const;
 
-    std::function<void()> get_more_examples;
-    std::function<void()> refresh_build_button_states;
+    // The user saved the window's choices: what the build needs may have changed.
+    Q_SIGNAL void choices_saved();
 
   private:
     // Shows one window until it closes; returns how it closed (ComponentManagerWindow::RECHECK when
@@ -39,7 +39,8 @@ class ComponentManager final {
     void open_download_page();
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
     BuildReadiness& m_readiness;
     DependencyTools& m_dependencies;
+    GetMoreExamples& m_online_examples;
 };

@@ -2,15 +2,19 @@
 
 #include "app/settings.h"
 #include "app/workbench.h"
+#include "examples/examples_menu.h"
+#include "packages/dependency_tools.h"
 #include "packages/workbench_python.h"
 #include "packaging/build_readiness.h"
 #include "packaging/environment_report.h"
+#include "settings/component_manager.h"
 #include "settings/first_run_wizard_window.h"
 #include "settings/settings_dialog.h"
-#include "ui/main_window.h"
 #include "ui/theme_controller.h"
 
 #include <QLatin1String>
+
+#include <QWidget>
 
 #include <optional>
 
@@ -22,9 +26,10 @@ const QString CHECK_AFTER_PREPARATION =
 
 } // namespace
 
-FirstRunWizard::FirstRunWizard(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                               BuildReadiness& readiness, WorkbenchPython& python)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_readiness(readiness), m_python(python) {}
+FirstRunWizard::FirstRunWizard(Workbench& workbench, QWidget& window, ThemeController& themes,
+                               BuildReadiness& readiness, WorkbenchPython& python, Ways ways)
+    : m_workbench(workbench), m_window(window), m_themes(themes), m_readiness(readiness), m_python(python),
+      m_ways(ways) {}
 
 void FirstRunWizard::first_run_wizard() {
     if (m_workbench.settings.first_run_complete) return;
@@ -33,20 +38,18 @@ void FirstRunWizard::first_run_wizard() {
     wizard.load({m_workbench.current_theme});
     QObject::connect(&wizard, &FirstRunWizardWindow::check_requested, &wizard,
                      [this, &wizard] { check_components(wizard); });
-    QObject::connect(&wizard, &FirstRunWizardWindow::component_manager_requested, &wizard, [this] {
-        if (open_component_manager) open_component_manager();
-    });
+    QObject::connect(&wizard, &FirstRunWizardWindow::component_manager_requested, &wizard,
+                     [this] { m_ways.components.component_manager_dialog(); });
     QObject::connect(&wizard, &FirstRunWizardWindow::install_pyinstaller_requested, &wizard, [this, &wizard] {
         // The install path asks first, and waits for the environment it installs into.
-        if (install_packages_with_permission &&
-            install_packages_with_permission({QLatin1String(PYINSTALLER_PACKAGE)}))
+        if (m_ways.dependencies.install_packages_with_permission({QLatin1String(PYINSTALLER_PACKAGE)}))
             check_components(wizard);
     });
     QObject::connect(&wizard, &FirstRunWizardWindow::finish_requested, &wizard,
                      [this, &wizard] { finish(wizard); });
     // The suggested first step ends the welcome: the example opens in the window behind it.
     QObject::connect(&wizard, &FirstRunWizardWindow::example_requested, &wizard, [this, &wizard] {
-        if (finish(wizard) && open_first_example) open_first_example();
+        if (finish(wizard)) m_ways.examples.open_first_runnable_example();
     });
 
     check_components(wizard);
@@ -80,6 +83,6 @@ bool FirstRunWizard::finish(FirstRunWizardWindow& wizard) {
     if (!save_settings_or_report(m_workbench)) return false;
     m_themes.set_theme(theme);
     wizard.accept();
-    if (refresh_build_button_states) refresh_build_button_states();
+    Q_EMIT welcome_finished();
     return true;
 }

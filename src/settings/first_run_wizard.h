@@ -1,32 +1,36 @@
 #pragma once
 
-#include <QStringList>
-
-#include <functional>
+#include <QObject>
 
 class BuildReadiness;
+class ComponentManager;
+class DependencyTools;
+class ExamplesMenu;
 class FirstRunWizardWindow;
-class MainWindow;
+class QWidget;
 class ThemeController;
 class Workbench;
 class WorkbenchPython;
 
 // The welcome window shown at start-up until the user has pressed Finish once. It checks the components
 // by itself as it opens, offers PyInstaller where the build will need it, and suggests a first step.
-class FirstRunWizard final {
+class FirstRunWizard final : public QObject {
+    Q_OBJECT
   public:
-    FirstRunWizard(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                   BuildReadiness& readiness, WorkbenchPython& python);
+    // What the welcome leads to: the component manager, PyInstaller's install, the first example.
+    struct Ways {
+        ComponentManager& components;
+        DependencyTools& dependencies;
+        ExamplesMenu& examples;
+    };
+    FirstRunWizard(Workbench& workbench, QWidget& window, ThemeController& themes, BuildReadiness& readiness,
+                   WorkbenchPython& python, Ways ways);
 
     // Opens the modal wizard when first_run_complete is not set, and returns when it is closed.
     void first_run_wizard();
 
-    std::function<void()> open_component_manager;
-    std::function<void()> refresh_build_button_states;
-    // Installs packages into the workbench's environment after asking; filled by the dependency tools.
-    std::function<bool(const QStringList& packages)> install_packages_with_permission;
-    // Opens the first built-in example as the Examples menu does; filled by the examples.
-    std::function<void()> open_first_example;
+    // The user finished the welcome and the choice was stored.
+    Q_SIGNAL void welcome_finished();
 
   private:
     void check_components(FirstRunWizardWindow& wizard);
@@ -34,8 +38,9 @@ class FirstRunWizard final {
     bool finish(FirstRunWizardWindow& wizard);
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
     ThemeController& m_themes;
     BuildReadiness& m_readiness;
     WorkbenchPython& m_python;
+    Ways m_ways;
 };

@@ -10,7 +10,6 @@
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
 #include "ui/console_view.h"
-#include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 #include "ui/theme_controller.h"
 
@@ -104,10 +103,11 @@ bool save_settings_or_report(Workbench& workbench) {
     }
 }
 
-SettingsCommands::SettingsCommands(Workbench& workbench, MainWindow& window, ThemeController& themes,
-                                   BackgroundOperations& operations, WorkbenchPython& python)
-    : m_workbench(workbench), m_window(window), m_themes(themes), m_operations(operations), m_python(python) {
-}
+SettingsCommands::SettingsCommands(Workbench& workbench, QWidget& window, ConsoleView& console,
+                                   ThemeController& themes, BackgroundOperations& operations,
+                                   WorkbenchPython& python)
+    : m_workbench(workbench), m_window(window), m_console(console), m_themes(themes),
+      m_operations(operations), m_python(python) {}
 
 void SettingsCommands::register_commands(CommandRegistry& commands) {
     commands.add(cmd::settings_dialog)
@@ -159,5 +159,5 @@ void SettingsCommands::save(SettingsWindow& dialog) {
     if (!save_settings_or_report(m_workbench)) return;
     m_themes.set_console_state(QStringLiteral("normal"));
     dialog.accept();
-    m_window.console().write(QStringLiteral("Settings saved.\n"));
+    m_console.write(QStringLiteral("Settings saved.\n"));
 }

@@ -4,7 +4,8 @@
 
 class BackgroundOperations;
 class CommandRegistry;
-class MainWindow;
+class ConsoleView;
+class QWidget;
 class SettingsWindow;
 class ThemeController;
 class Workbench;
@@ -13,7 +14,7 @@ class WorkbenchPython;
 // Settings > Open Settings and Console Colours: edits the stored settings in a modal dialog.
 class SettingsCommands final {
   public:
-    SettingsCommands(Workbench& workbench, MainWindow& window, ThemeController& themes,
+    SettingsCommands(Workbench& workbench, QWidget& window, ConsoleView& console, ThemeController& themes,
                      BackgroundOperations& operations, WorkbenchPython& python);
     void register_commands(CommandRegistry& commands);
 
@@ -28,7 +29,8 @@ class SettingsCommands final {
     void save(SettingsWindow& dialog);
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
+    ConsoleView& m_console;
     ThemeController& m_themes;
     BackgroundOperations& m_operations;
     WorkbenchPython& m_python;

@@ -4,9 +4,7 @@
 #include "app/platform_wording.h"
 #include "app/settings.h"
 #include "app/workbench.h"
-#include "examples/example_catalogue.h"
 #include "operations/script_run.h"
-#include "packages/import_scan.h"
 #include "platform/failure.h"
 #include "shell/runtime_error_fix.h"
 #include "support/help_documents.h"
@@ -19,42 +17,64 @@
 
 #include <QDir>
 
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace {
+
+// A hook leads up a floor, to a part that only this controller knows. One left empty would skip its
+// work in silence; start-up stops at it instead.
+void require_hooks_filled(std::initializer_list<std::pair<const char*, bool>> hooks) {
+    for (const auto& [name, filled] : hooks)
+        if (!filled) throw std::logic_error(std::string("A hook was left empty at start-up: ") + name);
+}
+
+} // namespace
+
 WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& window)
     : QObject(&window), themes(workbench, window), logs(workbench), timer(window.timer_view()),
       health(workbench, &window),
       editor(workbench, window.document(), window.editor_pane(), window.console()),
       syntax(workbench, window, window.console(), window.document(), themes, editor),
       find(workbench, window, window.find_bar(), window.document(), window.editor_pane()),
-      files(workbench, window, window.console(), window.status_line(), window.document(),
+      files(workbench, window.filled_menus(), window.console(), window.status_line(), window.document(),
             window.project_header()),
       unsaved_work(recovery_folder(workbench.paths.app_data_dir),
                    [&document = window.document()] { return document.text(); }),
       recovery(workbench, files, unsaved_work, recovery_folder(workbench.paths.app_data_dir)),
-      operations(workbench, window, themes, timer), python(workbench, window),
-      test_program(workbench, window, themes, timer, operations, syntax, files, python),
-      dependencies(workbench, window, themes, python),
-      readiness(workbench, window, window.console(), themes, files),
+      operations(workbench, window, window.console(), window.status_line(), window.document(), themes, timer),
+      python(workbench, window, window.console()),
+      test_program(workbench, window.console(), window.status_line(), window.document(), themes, timer,
+                   operations, syntax, files, python),
+      dependencies(workbench, window, window.console(), window.document(), themes, python),
+      readiness(workbench, window, window.console(), themes, files, dependencies),
       workflow(*new ProjectWorkflow(workbench, window.workflow_cards(), window.status_line(),
                                     window.document(), readiness, dependencies, operations.imports(),
                                     &window)),
-      build(workbench, window, timer, operations, syntax, files, workflow),
-      check(workbench, window, operations, build),
-      zip(workbench, window, themes, timer, operations, workflow),
+      build(workbench, window, window.console(), window.document(), timer, operations, syntax, files,
+            workflow, python, dependencies, readiness),
+      check(workbench, window.console(), window.document(), operations, build),
+      zip(workbench, window.console(), themes, timer, operations, workflow),
       ai_source(workbench, window, window.console(), window.document(), window.project_header(), editor),
       ai_clipboard(workbench, window, window.console(), window.document(), editor),
       errors(workbench, window, window.console(), window.document(), editor, ai_source, ai_clipboard),
-      examples(workbench, window, window.console(), window.document(), files, syntax, dependencies),
-      online_examples(workbench, window, files, syntax),
-      installer(workbench, window, timer, operations, syntax, build, zip, readiness, workflow,
+      online_examples(workbench, window, window.console(), files, syntax),
+      examples(workbench, window.filled_menus().examples, window.console(), window.document(), files, syntax,
+               dependencies, online_examples),
+      installer(workbench, window.console(), timer, operations, syntax, build, zip, readiness, workflow,
                 [&workbench](const QString& folder) {
                     return write_release_documents(folder, workbench.host.os_family);
                 }),
-      linux_package(workbench, window, timer, operations, syntax, build, zip, readiness, workflow),
+      linux_package(workbench, window.console(), window.status_line(), timer, operations, syntax, build, zip,
+                    readiness, workflow),
       scheduler(workbench, window, window.console(), window.document(), themes, files, python),
       help(workbench, window, window.console(), themes, files, readiness, build),
-      settings(workbench, window, themes, operations, python),
-      components(workbench, window, readiness, dependencies),
-      wizard(workbench, window, themes, readiness, python), m_workbench(workbench), m_window(window) {
+      settings(workbench, window, window.console(), themes, operations, python),
+      components(workbench, window, readiness, dependencies, online_examples),
+      wizard(workbench, window, themes, readiness, python, {components, dependencies, examples}),
+      m_workbench(workbench), m_window(window) {
     connect(&editor, &EditorView::editor_cleared, &files, [this] { files.set_project_dirty(true); });
     const auto reset_timer = [this] { timer.reset_operation_timer(QStringLiteral("Ready")); };
     connect(&editor, &EditorView::output_cleared, this, reset_timer);
@@ -65,7 +85,7 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
     });
     connect(&files, &ProjectFiles::project_state_changed, this,
             [this] { ai_source.update_ai_source_display(); });
-    files.check_syntax_only = [this] { syntax.check_syntax_only(); };
+    files.check_syntax_only = [this] { syntax.check_syntax_only(); }; // the syntax check is a floor up
     connect(&files, &ProjectFiles::project_state_changed, &unsaved_work,
             &UnsavedWorkKeeper::project_state_changed);
     connect(&window.document(), &EditorDocument::text_changed, &unsaved_work,
@@ -79,63 +99,31 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
     // A long script's imports arrive after the statistics were drawn.
     connect(&operations.imports(), &ScriptImports::imports_changed, &editor,
             &EditorView::update_editor_statistics);
-    test_program.mark_workflow_step = [this](int step) { workflow.mark_workflow_step(step); };
+    connect(&test_program, &TestProgram::script_succeeded, &workflow,
+            [this] { workflow.mark_workflow_step(1); });
     connect(&files, &ProjectFiles::progress_outdated, &workflow, &ProjectWorkflow::reset_workflow_progress);
     connect(&files, &ProjectFiles::build_state_may_have_changed, &workflow,
             &ProjectWorkflow::refresh_build_button_states);
     // A save may be all that Build Program was waiting for, or make the built program out of date.
     connect(&files, &ProjectFiles::project_written, &workflow,
             [this] { workflow.refresh_build_button_states(); });
-    operations.operation_state_changed = [this] {
+    connect(&operations, &BackgroundOperations::operation_state_changed, this, [this] {
         workflow.operation_state_changed();
         editor.schedule_editor_statistics(); // a finished build's time is the next estimate
-    };
-    readiness.missing_packages = [this] { return dependencies.missing_packages(); };
-    readiness.install_missing_dependencies = [this](const QStringList& also) {
-        dependencies.install_missing_dependencies(also);
-    };
-    build.ensure_python_environment = [this] {
-        return python.ensure_environment().outcome != WorkbenchPython::Outcome::failed;
-    };
-    build.analyze_dependencies = [this] { return dependencies.analyze_dependencies(); };
-    build.install_missing_dependencies = [this] { return dependencies.install_missing_dependencies(); };
-    dependencies.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
-    build.build_readiness_passed = [this](const QString& kind) {
-        return readiness.build_readiness_passed(kind);
-    };
-    build.pyinstaller_available = [this] { return readiness.pyinstaller_available(); };
+    });
+    // What the build needs may have changed.
+    const auto refresh_cards = [this] { workflow.refresh_build_button_states(); };
+    connect(&dependencies, &DependencyTools::install_ended, &workflow, refresh_cards);
+    connect(&components, &ComponentManager::choices_saved, &workflow, refresh_cards);
+    connect(&wizard, &FirstRunWizard::welcome_finished, &workflow, refresh_cards);
     join_error_assistance();
-    examples.get_more_examples = [this] { online_examples.get_more_examples(); };
-    examples.open_online_examples_page = [this] { online_examples.open_online_examples_page(); };
-    online_examples.refresh_examples_menu = [this] { examples.refresh_examples_menu(); };
+    // The examples' catalogue is a floor above the syntax check.
     syntax.built_in_example_for_path = [this](const QString& path) {
         return examples.built_in_example_for_path(path);
     };
-    build.find_pyinstaller_command = [this] { return readiness.find_pyinstaller_command(); };
-    themes.theme_applied = [this] {
+    connect(&themes, &ThemeController::theme_applied, this, [this] {
         if (editor.editor_watermark_shown()) editor.update_editor_watermark();
-    };
-    components.get_more_examples = [this] { online_examples.get_more_examples(); };
-    components.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
-    wizard.open_component_manager = [this] { components.component_manager_dialog(); };
-    wizard.refresh_build_button_states = [this] { workflow.refresh_build_button_states(); };
-    wizard.install_packages_with_permission = [this](const QStringList& packages) {
-        return dependencies.install_packages_with_permission(packages);
-    };
-    // The first built-in example that runs here as it is: one that needs packages first would greet a
-    // beginner with an error.
-    wizard.open_first_example = [this] {
-        QString chosen = EXAMPLE_PROJECTS.front().name;
-        for (const ExampleProject& example : EXAMPLE_PROJECTS) {
-            const ImportScan scan =
-                extract_imports_from_code(m_workbench.python, example_source(example.name));
-            if (scan.error.isEmpty() && dependencies.missing_packages_among(scan.modules).isEmpty()) {
-                chosen = example.name;
-                break;
-            }
-        }
-        examples.load_example_project(chosen);
-    };
+    });
     // The bar between editor and console stays where the user left it, from one start to the next.
     window.restore_console_height(workbench.settings.console_pane_height);
     connect(&window, &MainWindow::console_height_chosen, this, [this](int height) {
@@ -143,6 +131,10 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
         left.console_pane_height = height;
         m_workbench.settings.set(left);
     });
+    require_hooks_filled(
+        {{"ProjectFiles::check_syntax_only", bool(files.check_syntax_only)},
+         {"EditorView::estimate_build_seconds", bool(editor.estimate_build_seconds)},
+         {"SyntaxCheck::built_in_example_for_path", bool(syntax.built_in_example_for_path)}});
     // The package check answers from the environment's listing once it arrives.
     python.refresh_importable_modules();
 }
@@ -160,24 +152,23 @@ void WorkbenchController::join_error_assistance() {
                 record_syntax_error(kind, error, code);
                 errors.show_ai_error_panel();
             });
-    test_program.set_syntax_error_context = record_syntax_error;
+    connect(&test_program, &TestProgram::syntax_error_found, this,
+            [this, record_syntax_error](const QString& kind, const PythonSyntaxError& error,
+                                        const QString& code) {
+                record_syntax_error(kind, error, code);
+                errors.show_ai_error_panel();
+            });
     join_runtime_errors(m_workbench, m_window.console(), m_window.document(), test_program, dependencies,
                         errors, operations);
-    test_program.show_ai_error_panel = [this](const QString& title) {
-        if (title.isEmpty()) {
-            errors.show_ai_error_panel();
-        } else {
-            errors.show_ai_error_panel(title);
-        }
+    const auto record_error = [this](const QString& kind, const QString& message, const QString& code,
+                                     const QString& output) {
+        errors.set_last_error_context(kind, message, code, output);
     };
-    build.set_last_error_context = [this](const QString& kind, const QString& message, const QString& code,
-                                          const QString& console) {
-        errors.set_last_error_context(kind, message, code, console);
-    };
-    build.copy_ai_repair_package = [this] { errors.copy_ai_repair_package(); };
-    build.check_built_program = [this] { check.check_built_program(); };
-    check.set_last_error_context = build.set_last_error_context;
-    check.copy_ai_repair_package = build.copy_ai_repair_package;
+    const auto copy_repair_package = [this] { errors.copy_ai_repair_package(); };
+    connect(&build, &BuildProgram::error_found, this, record_error);
+    connect(&build, &BuildProgram::repair_package_wanted, this, copy_repair_package);
+    connect(&check, &CheckBuiltProgram::error_found, this, record_error);
+    connect(&check, &CheckBuiltProgram::repair_package_wanted, this, copy_repair_package);
 }
 
 void WorkbenchController::wire_commands() {

@@ -79,8 +79,8 @@ class WorkbenchController final : public QObject {
     AiSource ai_source;
     AiClipboard ai_clipboard;
     ErrorAssistance errors;
-    ExamplesMenu examples;
     GetMoreExamples online_examples;
+    ExamplesMenu examples;
     BuildInstaller installer;
     BuildLinuxPackage linux_package;
     ScheduleJob scheduler;

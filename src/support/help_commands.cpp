@@ -18,10 +18,10 @@
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
 #include "ui/console_view.h"
-#include "ui/main_window.h"
 #include "ui/theme_controller.h"
 
 #include <QDir>
+#include <QWidget>
 
 namespace {
 
@@ -29,7 +29,7 @@ const QString FEATURES_FILE_NAME = QStringLiteral("Brelvik_Tessellar_Features_an
 
 } // namespace
 
-HelpCommands::HelpCommands(Workbench& workbench, MainWindow& window, ConsoleView& console,
+HelpCommands::HelpCommands(Workbench& workbench, QWidget& window, ConsoleView& console,
                            ThemeController& themes, ProjectFiles& files, BuildReadiness& readiness,
                            BuildProgram& build)
     : m_workbench(workbench), m_window(window), m_console(console), m_themes(themes), m_files(files),

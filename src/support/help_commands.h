@@ -7,7 +7,7 @@ class BuildProgram;
 class BuildReadiness;
 class CommandRegistry;
 class ConsoleView;
-class MainWindow;
+class QWidget;
 class ProjectFiles;
 class ThemeController;
 class Workbench;
@@ -15,7 +15,7 @@ class Workbench;
 // The Help menu: documents, the features list, the support snapshot, web links and the about boxes.
 class HelpCommands final {
   public:
-    HelpCommands(Workbench& workbench, MainWindow& window, ConsoleView& console, ThemeController& themes,
+    HelpCommands(Workbench& workbench, QWidget& window, ConsoleView& console, ThemeController& themes,
                  ProjectFiles& files, BuildReadiness& readiness, BuildProgram& build);
     void register_commands(CommandRegistry& commands);
 
@@ -37,7 +37,7 @@ class HelpCommands final {
     QDateTime now() const;
 
     Workbench& m_workbench;
-    MainWindow& m_window;
+    QWidget& m_window;
     ConsoleView& m_console;
     ThemeController& m_themes;
     ProjectFiles& m_files;

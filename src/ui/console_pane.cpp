@@ -1,6 +1,7 @@
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
 #include "ui/main_window_layout.h"
+#include "ui/main_window_views.h"
 #include "ui/overflow_row.h"
 #include "ui/widget_factory.h"
 

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -40,8 +41,8 @@ class KeyCatcher final : public QObject {
 
 } // namespace
 
-ConsoleView::ConsoleView(QPlainTextEdit* output, RunControls controls, QWidget* editor)
-    : QObject(output), m_output(output), m_controls(controls), m_editor(editor) {
+ConsoleView::ConsoleView(QWidget* pane, QPlainTextEdit* output, RunControls controls, QWidget* editor)
+    : QObject(output), m_pane(pane), m_output(output), m_controls(controls), m_editor(editor) {
     connect(controls.input, &QLineEdit::returnPressed, this, &ConsoleView::input_sent);
     // The line edit would take Ctrl+D as "delete".
     controls.input->installEventFilter(new KeyCatcher(
@@ -69,6 +70,14 @@ void ConsoleView::reveal() {
     m_output->verticalScrollBar()->setValue(m_output->verticalScrollBar()->maximum());
 }
 
+void ConsoleView::paint_now() {
+    m_output->viewport()->repaint();
+}
+
+void ConsoleView::take_focus() {
+    m_output->setFocus();
+}
+
 QString ConsoleView::text() const {
     QString text = m_output->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -76,8 +85,17 @@ QString ConsoleView::text() const {
     return text;
 }
 
+bool ConsoleView::ends_mid_line() const {
+    return !m_output->document()->lastBlock().text().isEmpty();
+}
+
 void ConsoleView::set_font(const QFont& font) {
     m_output->setFont(font);
+}
+
+void ConsoleView::raise_pane() {
+    constexpr int raised_minimum_height = 190;
+    m_pane->setMinimumHeight(raised_minimum_height);
 }
 
 void ConsoleView::set_running(bool running) {

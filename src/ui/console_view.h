@@ -24,8 +24,9 @@ class ConsoleView final : public QObject {
         QPushButton* stop = nullptr;
         QPushButton* open_full_output = nullptr;
     };
-    // `editor` takes the typing back once the script takes no more input.
-    ConsoleView(QPlainTextEdit* output, RunControls controls, QWidget* editor);
+    // `pane` holds the console and its strips; `editor` takes the typing back once the script takes no
+    // more input.
+    ConsoleView(QWidget* pane, QPlainTextEdit* output, RunControls controls, QWidget* editor);
 
     // Appends at the end in the plain colour and scrolls to it. Works on a read-only console.
     void write(const QString& text);
@@ -33,9 +34,16 @@ class ConsoleView final : public QObject {
     void clear();
     // Scrolls to the last line.
     void reveal();
+    void take_focus();
+    // Paints the console at once, for text that must be seen before a step that keeps the window busy.
+    void paint_now();
     // Everything the console shows, exactly as written, lines joined by "\n".
     QString text() const;
+    // Whether the last line written has no line end yet.
+    bool ends_mid_line() const;
     void set_font(const QFont& font);
+    // Makes the pane at least tall enough to follow a running operation; kept until the program ends.
+    void raise_pane();
     // The widget a running script's live output is streamed into.
     QPlainTextEdit* live_output_area() const { return m_output; }
 
@@ -54,6 +62,7 @@ class ConsoleView final : public QObject {
     void input_ended();
 
   private:
+    QWidget* m_pane;
     QPlainTextEdit* m_output;
     RunControls m_controls;
     QWidget* m_editor;

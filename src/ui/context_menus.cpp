@@ -5,6 +5,7 @@
 #include "ui/command_registry.h"
 #include "ui/main_window.h"
 #include "ui/main_window_layout.h"
+#include "ui/main_window_views.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>

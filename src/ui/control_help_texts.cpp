@@ -1,5 +1,6 @@
 #include "app/platform_wording.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 #include "ui/tooltips.h"
 
 #include <QLabel>

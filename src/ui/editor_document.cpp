@@ -22,6 +22,13 @@ QString EditorDocument::text() const {
     return text;
 }
 
+QString EditorDocument::text_keeping_soft_breaks() const {
+    m_editor->finish_loading();
+    QString text = m_editor->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 QString EditorDocument::text_without_waiting() const {
     return m_editor->loading() ? m_editor->text_being_loaded() : text();
 }

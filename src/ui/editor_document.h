@@ -18,6 +18,9 @@ class EditorDocument final : public QObject {
     // The text exactly as typed, lines joined by "\n" (no-break spaces stay what they are). A large
     // text still arriving is put in place first.
     QString text() const;
+    // The same, but a line the editor wraps by a soft line break (U+2028) keeps it: a script run from
+    // the text has one line there for the editor's two.
+    QString text_keeping_soft_breaks() const;
     // What the text will be once a load in progress is in, without waiting for it: for readers that
     // must not stop the window.
     QString text_without_waiting() const;

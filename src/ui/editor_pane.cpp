@@ -1,5 +1,6 @@
 #include "ui/code_editor.h"
 #include "ui/main_window_layout.h"
+#include "ui/main_window_views.h"
 #include "ui/widget_factory.h"
 
 #include <QEvent>

@@ -7,6 +7,7 @@
 #include "ui/editor_pane_view.h"
 #include "ui/find_bar.h"
 #include "ui/main_window_layout.h"
+#include "ui/main_window_views.h"
 #include "ui/project_header.h"
 #include "ui/status_line.h"
 #include "ui/timer_view.h"
@@ -19,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,8 +31,8 @@
 #include <algorithm>
 
 MainWindow::MainWindow(AiMenuNames ai_menu_names, OsFamily os, QWidget* parent)
-    : QMainWindow(parent), m_ai_menu_names(std::move(ai_menu_names)), m_os(os),
-      m_editor_minimum(editor_pane_minimum_height(os)) {
+    : QMainWindow(parent), m_owned_views(std::make_unique<MainWindowViews>()), m_views(*m_owned_views),
+      m_ai_menu_names(std::move(ai_menu_names)), m_os(os), m_editor_minimum(editor_pane_minimum_height(os)) {
     setObjectName(QStringLiteral("root"));
     setMinimumSize(MAIN_WINDOW_MINIMUM_SIZE);
 }
@@ -90,7 +92,7 @@ void MainWindow::apply_late_tooltip_texts(Tooltips& tooltips) {
 }
 
 void MainWindow::make_feature_views() {
-    m_console = new ConsoleView(m_views.output_area,
+    m_console = new ConsoleView(m_views.console_frame, m_views.output_area,
                                 ConsoleView::RunControls{m_views.script_input, m_views.send_input_button,
                                                          m_views.end_input_button, m_views.stop_script_button,
                                                          m_views.open_run_output_button},
@@ -107,6 +109,11 @@ void MainWindow::make_feature_views() {
     m_timer_view = new TimerView(m_views.build_timer_title_label, m_views.build_timer_label,
                                  m_views.cancel_operation_button);
     m_project_header = std::make_unique<ProjectHeader>(m_views.project_label, m_views.ai_source_label, this);
+}
+
+FilledMenus MainWindow::filled_menus() const {
+    return {m_views.open_menu, findChild<QMenu*>(QStringLiteral("recent_menu")),
+            menuBar()->findChild<QMenu*>(QStringLiteral("examples_menu"))};
 }
 
 void MainWindow::close_for_good() {

@@ -2,6 +2,7 @@
 
 #include "platform/os_family.h"
 #include "ui/command_registry.h"
+#include "ui/filled_menus.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -31,63 +32,7 @@ class ProjectHeader;
 class StatusLine;
 class TimerView;
 class WorkflowCards;
-
-// The widgets other parts of the program update, by the names they are known by. Each one also
-// carries that name as its objectName, so tests and assistive tools find it.
-struct MainWindowViews {
-    QFrame* header_frame = nullptr;
-    QLabel* brand_label = nullptr;
-    QLabel* project_label = nullptr;
-    QLabel* ai_source_label = nullptr;
-    QPushButton* location_button = nullptr;
-    QPushButton* rename_header_button = nullptr;
-
-    QFrame* button_frame = nullptr;
-    QPushButton* open_dropdown = nullptr;
-    QPushButton* ai_clipboard_dropdown = nullptr;
-    QMenu* open_menu = nullptr;
-
-    QFrame* find_replace_row = nullptr; // object name button_frame2, as accessibility tools know it
-    QLineEdit* find_entry = nullptr;
-    QLineEdit* replace_entry = nullptr;
-    QLabel* find_status_label = nullptr;
-    QList<QLabel*> find_row_labels; // "Find:" and "Replace:"
-
-    QGroupBox* workflow_frame = nullptr;
-    QPushButton* test_program_button = nullptr;
-    QPushButton* build_exe_button = nullptr;
-    QPushButton* zip_package_button = nullptr;
-    QPushButton* build_installer_button = nullptr; // the Zip It Up! card under its second name
-    QLabel* workflow_status_label = nullptr;       // the workflow's next step, under the cards
-
-    QLabel* status_bar = nullptr;
-
-    QSplitter* main_pane = nullptr;
-    QFrame* editor_frame = nullptr;
-    QFrame* editor_inner_frame = nullptr;
-    QFrame* console_frame = nullptr;
-    CodeEditor* text_area = nullptr;
-    QWidget* line_numbers = nullptr;
-    QLabel* editor_watermark = nullptr;
-    QLabel* editor_stats_label = nullptr; // lines, characters and cursor position
-
-    QFrame* console_header = nullptr;
-    QLabel* console_title_label = nullptr;
-    QPlainTextEdit* output_area = nullptr;
-    // Under the console: the running script's input line, its Stop, and the last run's whole output.
-    QLineEdit* script_input = nullptr;
-    QPushButton* send_input_button = nullptr;
-    QPushButton* end_input_button = nullptr;
-    QPushButton* stop_script_button = nullptr;
-    QPushButton* open_run_output_button = nullptr;
-    QLabel* project_tasks_label = nullptr;
-    QList<QLabel*> task_icons;
-    QLabel* build_timer_title_label = nullptr;
-    QLabel* build_timer_label = nullptr;
-    QPushButton* cancel_operation_button = nullptr; // enabled while a cancellable operation runs
-
-    QList<QPushButton*> all_buttons;
-};
+struct MainWindowViews;
 
 // The names the AI menus list, in menu order; given by the part that knows the assistants.
 struct AiMenuNames {
@@ -102,6 +47,7 @@ class MainWindow final : public QMainWindow {
     MainWindow(AiMenuNames ai_menu_names, OsFamily os, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // The widgets themselves, for the window's own parts in ui/ and its tests.
     MainWindowViews& views() { return m_views; }
     OsFamily os_family() const { return m_os; }
 
@@ -118,6 +64,7 @@ class MainWindow final : public QMainWindow {
     ProjectHeader& project_header() { return *m_project_header; }
     EditorPaneView& editor_pane() { return *m_editor_pane; }
     FindBar& find_bar() { return *m_find_bar; }
+    FilledMenus filled_menus() const;
 
     // The delayed tooltips of the window's controls, with their longer help shown in the status line.
     std::unique_ptr<Tooltips> make_tooltips(const SettingsValue& settings, const bool& operation_running);
@@ -150,7 +97,8 @@ class MainWindow final : public QMainWindow {
     void fit_editor_minimum();
     void share_main_pane();
 
-    MainWindowViews m_views;
+    std::unique_ptr<MainWindowViews> m_owned_views;
+    MainWindowViews& m_views;
     CommandRegistry m_commands{this};
     ConsoleView* m_console = nullptr; // a child of the console
     std::unique_ptr<StatusLine> m_status_line;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 
 class CommandRegistry;
 class CommandKey;

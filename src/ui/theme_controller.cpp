@@ -6,6 +6,7 @@
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 #include "ui/widget_factory.h"
 
 #include <QApplication>
@@ -153,7 +154,7 @@ void ThemeController::set_theme(const QString& theme_name) {
         untouched->setPalette(toolkit_palette());
         untouched->setAutoFillBackground(true);
     }
-    if (theme_applied) theme_applied();
+    Q_EMIT theme_applied();
 }
 
 void ThemeController::toggle_theme() {

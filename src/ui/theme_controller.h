@@ -2,9 +2,8 @@
 
 #include "ui/themes.h"
 
+#include <QObject>
 #include <QString>
-
-#include <functional>
 
 class CommandRegistry;
 class MainWindow;
@@ -12,7 +11,8 @@ class Workbench;
 struct MainWindowViews;
 
 // The dashboard theme and the console's colours.
-class ThemeController final {
+class ThemeController final : public QObject {
+    Q_OBJECT
   public:
     ThemeController(Workbench& workbench, MainWindow& window);
     void register_commands(CommandRegistry& commands);
@@ -25,8 +25,8 @@ class ThemeController final {
 
     const Palette& palette() const;
 
-    // Parts drawn elsewhere that follow the theme (the editor's watermark).
-    std::function<void()> theme_applied;
+    // A theme was applied: parts drawn elsewhere follow it (the editor's watermark).
+    Q_SIGNAL void theme_applied();
 
   private:
     Workbench& m_workbench;

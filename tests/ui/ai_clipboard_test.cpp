@@ -1,6 +1,7 @@
 #include "ui/window_fixture.h"
 
 #include "ui/code_editor.h"
+#include "ui/main_window_views.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

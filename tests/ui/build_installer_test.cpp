@@ -7,6 +7,7 @@
 #include "shell/workbench_controller.h"
 #include "ui/code_editor.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,9 +3,11 @@
 #include "ui/in_view_checks.h"
 
 #include "app/workbench.h"
+#include "packages/missing_packages.h"
 #include "packaging/build_readiness.h"
 #include "shell/workbench_controller.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,11 +28,25 @@ namespace {
 
 // The real window and a readiness controller over it. By default nothing is on PATH and no project
 // is open, so a report fails; ready() puts the stand-in tools on PATH and saves a project.
-struct ReadinessFixture : WindowFixture {
-    std::unique_ptr<BuildReadiness> readiness;
+// The package tools as the readiness check meets them: scans answered from a list and installs recorded.
+struct RecordedPackages : MissingPackages {
     int package_scans = 0;
     QList<QStringList> install_requests; // what each install was asked to add
     QList<QStringList> missing_answers;  // one per scan; the last one repeats
+
+    QStringList missing_packages() override {
+        ++package_scans;
+        if (missing_answers.isEmpty()) return QStringList();
+        return missing_answers.size() > 1 ? missing_answers.takeFirst() : missing_answers.first();
+    }
+    bool install_missing_dependencies(const QStringList& also) override {
+        install_requests.append(also);
+        return true;
+    }
+};
+
+struct ReadinessFixture : WindowFixture, RecordedPackages {
+    std::unique_ptr<BuildReadiness> readiness;
 
     explicit ReadinessFixture(bool ready = false, std::optional<OsFamily> os = std::nullopt) {
         if (ready) home.set_search_path(fixtures_dir() + QStringLiteral("/toolchain/bin"));
@@ -38,15 +54,7 @@ struct ReadinessFixture : WindowFixture {
         start();
         WorkbenchController& controller = app->controller();
         readiness = std::make_unique<BuildReadiness>(workbench(), window(), window().console(),
-                                                     controller.themes, controller.files);
-        readiness->missing_packages = [this] {
-            ++package_scans;
-            if (missing_answers.isEmpty()) return QStringList();
-            return missing_answers.size() > 1 ? missing_answers.takeFirst() : missing_answers.first();
-        };
-        readiness->install_missing_dependencies = [this](const QStringList& also) {
-            install_requests.append(also);
-        };
+                                                     controller.themes, controller.files, *this);
         if (ready) workbench().current_file = home.write_file(QStringLiteral("project/app.py"), "print(1)\n");
     }
 

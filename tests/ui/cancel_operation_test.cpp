@@ -1,3 +1,4 @@
+#include "ui/main_window_views.h"
 #include "ui/real_build_fixture.h"
 #include "ui/window_fixture.h"
 
@@ -177,7 +178,8 @@ TEST(CancelOperation, PipInstallEndsWithItsGroup) {
     ASSERT_TRUE(hold.open(QIODevice::WriteOnly));
     hold.close();
     f.start();
-    DependencyTools tools(f.workbench(), f.window(), f.app->controller().themes, f.app->controller().python);
+    DependencyTools tools(f.workbench(), f.window(), f.window().console(), f.window().document(),
+                          f.app->controller().themes, f.app->controller().python);
     f.views().output_area->setPlainText("report\n");
     f.dialogs.queue(true);
 

@@ -10,6 +10,7 @@
 #include "support/local_http_server.h"
 #include "ui/code_editor.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -146,16 +147,14 @@ class EnvironmentOverride final {
     QByteArray m_old;
 };
 
-// The real window; the hooks that lead out of the Component Manager are counted.
+// The real window; the saves the workflow cards hear of are counted.
 struct ComponentFixture : WindowFixture {
     int refreshes = 0;
-    int example_requests = 0;
 
     void begin() {
         start();
-        ComponentManager& manager = app->controller().components;
-        manager.refresh_build_button_states = [this] { ++refreshes; };
-        manager.get_more_examples = [this] { ++example_requests; };
+        QObject::connect(&app->controller().components, &ComponentManager::choices_saved,
+                         [this] { ++refreshes; });
     }
     // The settings in their stored form, and changes made there, as a hand-edited file would.
     Json settings() { return workbench().settings.to_json(); }
@@ -549,9 +548,12 @@ TEST(ComponentManager, TestButtonsReportInTheConnectionTestBox) {
 TEST(ComponentManager, ButtonsLeadToTheirCommands) {
     ComponentFixture f;
     f.begin();
+    // Get More Examples asks a closed port: refused at once.
+    f.workbench().settings.examples_url = QStringLiteral("http://127.0.0.1:9/examples/");
     f.views().text_area->setPlainText("import tessellar_component_test_missing\n");
     f.dialogs.queue(false); // no installation
     QString readiness_text;
+    QString analysis_text; // the console after the analysis, which the examples' page check replaces
     const WhenWindowsShow readiness(QStringLiteral("build_readiness_window"), {[&](QDialog* window) {
                                         if (auto* area = window->findChild<QPlainTextEdit*>())
                                             readiness_text = area->toPlainText();
@@ -560,16 +562,18 @@ TEST(ComponentManager, ButtonsLeadToTheirCommands) {
     f.open({[&](QDialog* window) {
         press(window, "check_current_project_button");
         press(window, "install_missing_components_button");
+        analysis_text = f.console_text();
         press(window, "get_more_examples_button");
         press(window, "cancel_button");
     }});
     // The build kind: its report checks PyInstaller.
     EXPECT_TRUE(readiness_text.contains("] PyInstaller\n")) << text(readiness_text);
-    EXPECT_EQ(f.example_requests, 1);
+    EXPECT_TRUE(f.console_text().contains("Checking for more examples:\nhttp://127.0.0.1:9/examples/\n"))
+        << text(f.console_text());
     ASSERT_EQ(f.dialogs.boxes.size(), 1);
     EXPECT_EQ(f.dialogs.boxes[0].kind, "yes_no");
     EXPECT_TRUE(f.dialogs.boxes[0].text.contains("tessellar_component_test_missing"));
-    EXPECT_TRUE(f.console_text().contains("tessellar_component_test_missing"));
+    EXPECT_TRUE(analysis_text.contains("tessellar_component_test_missing")) << text(analysis_text);
 }
 
 TEST(ComponentManager, EmptySavedSourceMeansPipsDefault) {

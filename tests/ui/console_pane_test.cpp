@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "app/workbench.h"
 #include "shell/workbench_controller.h"
+#include "ui/main_window_views.h"
 #include "ui/window_geometry.h"
 
 #include <QCoreApplication>

@@ -8,6 +8,7 @@
 #include "ui/busy_indicator.h"
 #include "ui/code_editor.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 
 #include <QDialog>
 #include <QDir>
@@ -42,9 +43,10 @@ struct DependencyFixture : WindowFixture {
 
     void begin() {
         start();
-        tools = std::make_unique<DependencyTools>(workbench(), window(), app->controller().themes,
-                                                  app->controller().python);
-        tools->refresh_build_button_states = [this] { ++refreshes; };
+        tools =
+            std::make_unique<DependencyTools>(workbench(), window(), window().console(), window().document(),
+                                              app->controller().themes, app->controller().python);
+        QObject::connect(tools.get(), &DependencyTools::install_ended, [this] { ++refreshes; });
     }
 
     void set_code(const QString& code) { views().text_area->setPlainText(code); }

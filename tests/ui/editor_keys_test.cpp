@@ -4,6 +4,7 @@
 #include "ui/code_editor.h"
 #include "ui/main_window.h"
 #include "ui/main_window_layout.h"
+#include "ui/main_window_views.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -7,6 +7,7 @@
 #include "shell/workbench_controller.h"
 #include "ui/code_editor.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -377,7 +378,8 @@ TEST(ErrorAssistance, TestProgramFailuresAreRecordedAndMarked) {
     EXPECT_EQ(r.column, 0); // Python marks nothing under a line that fails as a whole
     EXPECT_EQ(r.faulty_line, "raise ValueError('boom')");
     EXPECT_EQ(r.code, failing);
-    EXPECT_TRUE(r.console.startsWith("before\n\nTraceback (most recent call last):\n")) << r.console.toStdString();
+    EXPECT_TRUE(r.console.startsWith("before\n\nTraceback (most recent call last):\n"))
+        << r.console.toStdString();
     EXPECT_TRUE(r.console.endsWith("\nValueError: boom\n")) << r.console.toStdString();
     EXPECT_EQ(f.editor()->error_line(), 3);
     EXPECT_EQ(f.visible_panels().size(), 1);

@@ -2,6 +2,7 @@
 
 #include "examples/example_catalogue.h"
 #include "ui/code_editor.h"
+#include "ui/main_window_views.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,8 +194,12 @@ TEST(ExamplesMenu, EntriesRunTheirCommands) {
         std::function<void(ExamplesFixture&)> check;
     };
     const auto no_setup = [](ExamplesFixture&) {};
-    int more_calls = 0;
-    int page_calls = 0;
+    // The online examples: the page is asked for (from a closed port, refused at once), or shown in the
+    // browser.
+    const QString examples_url = QStringLiteral("http://127.0.0.1:9/examples/");
+    const auto more_asked = [&](ExamplesFixture& f) {
+        return f.console_text().contains("Checking for more examples:\n" + examples_url + "\n");
+    };
     const Case cases[] = {
         {"Refresh Examples Menu", no_setup,
          [](ExamplesFixture& f) {
@@ -224,14 +229,14 @@ TEST(ExamplesMenu, EntriesRunTheirCommands) {
         {"Get More Examples", no_setup,
          [&](ExamplesFixture& f) {
              f.choose("Get More Examples");
-             EXPECT_EQ(more_calls, 1);
-             EXPECT_EQ(page_calls, 0);
+             EXPECT_TRUE(more_asked(f)) << f.console_text().toStdString();
+             EXPECT_TRUE(f.shell.opened_urls.isEmpty());
          }},
         {"Open Online Examples Page", no_setup,
          [&](ExamplesFixture& f) {
              f.choose("Open Online Examples Page");
-             EXPECT_EQ(page_calls, 1);
-             EXPECT_EQ(more_calls, 0);
+             EXPECT_EQ(f.shell.opened_urls, QStringList{examples_url});
+             EXPECT_FALSE(more_asked(f));
          }},
         {"a local example", no_setup,
          [](ExamplesFixture& f) {
@@ -254,10 +259,8 @@ TEST(ExamplesMenu, EntriesRunTheirCommands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        more_calls = page_calls = 0;
         ExamplesFixture f;
-        f.examples().get_more_examples = [&] { ++more_calls; };
-        f.examples().open_online_examples_page = [&] { ++page_calls; };
+        f.workbench().settings.examples_url = examples_url;
         c.before(f);
         f.opened_entries();
         c.check(f);

@@ -228,8 +228,8 @@ TEST(FirstRunWizard, FinishStoresTheThemeAndCompletesTheFirstRun) {
         // The theme shown is what counts, not what the record says.
         f.workbench().settings.theme = c.night_before ? Theme::day : Theme::night;
         int refreshes = 0;
-        FirstRunWizard& wizard = f.app->controller().wizard;
-        wizard.refresh_build_button_states = [&refreshes] { ++refreshes; };
+        QObject::connect(&f.app->controller().wizard, &FirstRunWizard::welcome_finished,
+                         [&refreshes] { ++refreshes; });
 
         EXPECT_TRUE(run_wizard(f, [&](QDialog* dialog) {
             if (c.choose) dialog->findChild<QComboBox*>()->setCurrentText(c.choose);
@@ -266,8 +266,19 @@ TEST(FirstRunWizard, FailedSaveOnFinishKeepsTheWizardOpen) {
 TEST(FirstRunWizard, CheckComponentsReplacesTheTextWithTheReport) {
     WindowFixture f;
     f.start();
+    // The Component Manager opens over the wizard: each opening is counted and closed.
     int manager_openings = 0;
-    f.app->controller().wizard.open_component_manager = [&manager_openings] { ++manager_openings; };
+    QTimer close_manager;
+    close_manager.setInterval(10);
+    QObject::connect(&close_manager, &QTimer::timeout, [&manager_openings] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() != QStringLiteral("component_manager_window") || !widget->isVisible())
+                continue;
+            ++manager_openings;
+            widget->close();
+        }
+    });
+    close_manager.start();
     EXPECT_TRUE(run_wizard(f, [&](QDialog* wizard) {
         auto* text = wizard->findChild<QPlainTextEdit*>();
         // The first report comes by itself; the button is pressed only once it is there.

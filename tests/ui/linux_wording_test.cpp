@@ -4,6 +4,7 @@
 #include "packaging/project_workflow.h"
 #include "shell/workbench_controller.h"
 #include "ui/code_editor.h"
+#include "ui/main_window_views.h"
 #include "ui/tooltips.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "shell/workbench_controller.h"
 #include "ui/code_editor.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +20,8 @@ struct LiveRunFixture : WindowFixture {
 
     LiveRunFixture() {
         start();
-        app->controller().test_program.mark_workflow_step = [this](int step) { marked_steps.append(step); };
+        QObject::connect(&app->controller().test_program, &TestProgram::script_succeeded,
+                         [this] { marked_steps.append(1); });
     }
 
     void start_run(const QString& code) {
@@ -48,8 +50,7 @@ TEST(LiveRun, OutputShowsWhileTheScriptStillRuns) {
     EXPECT_TRUE(f.workbench().operation_running);
     EXPECT_TRUE(f.views().stop_script_button->isEnabled());
     ASSERT_TRUE(f.run_ended());
-    EXPECT_TRUE(
-        f.console_text().endsWith(">>> Running script...\nfirst\nlast\n>>> Finished running.\n"));
+    EXPECT_TRUE(f.console_text().endsWith(">>> Running script...\nfirst\nlast\n>>> Finished running.\n"));
     EXPECT_FALSE(f.views().stop_script_button->isEnabled());
     EXPECT_EQ(f.marked_steps, QList<int>{1});
 }

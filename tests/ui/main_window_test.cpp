@@ -2,6 +2,7 @@
 
 #include "app/app_identity.h"
 #include "ui/code_editor.h"
+#include "ui/main_window_views.h"
 #include "ui/overflow_row.h"
 #include "ui/window_geometry.h"
 

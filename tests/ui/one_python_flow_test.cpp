@@ -4,6 +4,7 @@
 #include "packages/python_environment.h"
 #include "support/local_package_index.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "editor/recent_projects.h"
 #include "operations/operation_timer.h"
 #include "ui/code_editor.h"
+#include "ui/main_window_views.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ class Session {
     explicit Session(OsFamily os = host_os_family()) {
         f.home.set_os_family(os);
         f.start();
-        files = std::make_unique<ProjectFiles>(f.workbench(), f.window(), f.window().console(),
+        files = std::make_unique<ProjectFiles>(f.workbench(), f.window().filled_menus(), f.window().console(),
                                                f.window().status_line(), f.window().document(),
                                                f.window().project_header());
         files->wire();
@@ -763,8 +764,8 @@ TEST(ProjectFilesWiring, TheWindowsFileCommandsReachProjectFiles) {
     MainWindow window(AiMenuNames{}, f.workbench().host.os_family);
     window.build_menu_bar();
     window.build_dashboard(source_assets_dir());
-    ProjectFiles files(f.workbench(), window, window.console(), window.status_line(), window.document(),
-                       window.project_header());
+    ProjectFiles files(f.workbench(), window.filled_menus(), window.console(), window.status_line(),
+                       window.document(), window.project_header());
     files.register_commands(window.commands());
     files.wire();
 

@@ -4,6 +4,7 @@
 #include "shell/workbench_controller.h"
 #include "ui/code_editor.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 #include "ui/tooltips.h"
 
 #include <QDir>
@@ -71,7 +72,8 @@ QStringList line_against_cards(const MainWindowViews& v, const Workbench& w) {
     if (w.workflow_test_passed && !w.workflow_build_passed && v.build_exe_button->isEnabled() &&
         !line.contains("Step 2 is ready") && !line.contains("Step 2 needs the project saved first"))
         problems << "Build Program is open but the line says: " + line;
-    if (!w.workflow_test_passed && line != start_line) problems << "no step passed, yet the line says: " + line;
+    if (!w.workflow_test_passed && line != start_line)
+        problems << "no step passed, yet the line says: " + line;
     return problems;
 }
 
@@ -295,7 +297,8 @@ TEST(ProjectWorkflow, SavingAfterTheBuildMakesTheProgramOutOfDate) {
     f.action("create_portable_zip")->trigger();                      // the menu entry refuses itself
     ASSERT_EQ(f.dialogs.boxes.size(), 1);
     EXPECT_EQ(f.dialogs.boxes[0].title, "Zip It Up");
-    EXPECT_TRUE(f.dialogs.boxes[0].text.startsWith("The project source is newer than the completed program."));
+    EXPECT_TRUE(
+        f.dialogs.boxes[0].text.startsWith("The project source is newer than the completed program."));
 }
 
 TEST(ProjectWorkflow, FailedBuildOpensTheProblemPanel) {
@@ -410,7 +413,8 @@ TEST(ProjectWorkflow, NewAndOpenStartTheStepsOver) {
         std::function<void()> act;
     } cases[] = {
         {"New", [&] { f.action("new_file")->trigger(); }},
-        {"Open", [&] {
+        {"Open",
+         [&] {
              f.dialogs.queue(other);
              f.action("open_file")->trigger();
          }},
@@ -455,7 +459,8 @@ TEST(ProjectWorkflow, ARunThatEndsAfterNewMarksNothing) {
     QTemporaryDir folder;
     const QString hold = QDir(folder.path()).filePath("hold");
     QFile(hold).open(QIODevice::WriteOnly);
-    WorkflowFixture f("import os, time\nwhile os.path.exists(r'" + hold.toUtf8() + "'):\n    time.sleep(0.05)\n");
+    WorkflowFixture f("import os, time\nwhile os.path.exists(r'" + hold.toUtf8() +
+                      "'):\n    time.sleep(0.05)\n");
     QTest::mouseClick(f.views().test_program_button, Qt::LeftButton);
     ASSERT_TRUE(f.workbench().operation_running);
     f.action("new_file")->trigger();

@@ -30,9 +30,8 @@ struct RealBuildFixture : WindowFixture {
         dialogs.queue(project);
         run("open_file");
         app->controller().workflow.mark_workflow_step(1);
-        app->controller().check.checked = [this](const CheckOutcome& outcome) {
-            verdicts << outcome.verdict;
-        };
+        QObject::connect(&app->controller().check, &CheckBuiltProgram::checked,
+                         [this](const CheckOutcome& outcome) { verdicts << outcome.verdict; });
         dialogs.boxes.clear();
     }
     // The text of the check's question; the rebuild it leads to starts the console over.

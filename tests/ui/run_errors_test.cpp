@@ -7,6 +7,7 @@
 #include "support/local_package_index.h"
 #include "ui/code_editor.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "ui/window_fixture.h"
 
 #include "ui/in_view_checks.h"
+#include "ui/main_window_views.h"
 #include "ui/schedule_dialog_checks.h"
 
 #include "support/scoped_variable.h"

@@ -7,6 +7,7 @@
 #include "app/workbench.h"
 #include "packages/python_environment.h"
 #include "settings/number_field.h"
+#include "ui/main_window_views.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include "platform/failure.h"
 #include "ui/code_editor.h"
+#include "ui/main_window_views.h"
 
 #include <QDate>
 #include <QFile>

@@ -6,6 +6,7 @@
 #include "shell/workbench_controller.h"
 #include "ui/code_editor.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,17 +34,19 @@ struct RunFixture : WindowFixture {
 
     RunFixture() {
         start();
-        TestProgram& run = app->controller().test_program;
-        run.set_syntax_error_context = [this](const QString& kind, const PythonSyntaxError& error,
-                                              const QString& code) {
-            contexts.append({kind, error.msg, code, {}});
-        };
-        run.set_runtime_error_context = [this](const QString& kind, const RuntimeErrorReport& report,
-                                               const QString& code, const QString& output) {
-            contexts.append({kind, report.message, code, output});
-        };
-        run.show_ai_error_panel = [this](const QString& title) { panels.append(title); };
-        run.mark_workflow_step = [this](int step) { marked_steps.append(step); };
+        TestProgram* run = &app->controller().test_program;
+        QObject::connect(run, &TestProgram::syntax_error_found,
+                         [this](const QString& kind, const PythonSyntaxError& error, const QString& code) {
+                             contexts.append({kind, error.msg, code, {}});
+                             panels.append(QString()); // the panel's own title
+                         });
+        QObject::connect(run, &TestProgram::runtime_error_found,
+                         [this](const QString& kind, const RuntimeErrorReport& report, const QString& code,
+                                const QString& output) {
+                             contexts.append({kind, report.message, code, output});
+                             panels.append(QStringLiteral("Tessellar detected a runtime error"));
+                         });
+        QObject::connect(run, &TestProgram::script_succeeded, [this] { marked_steps.append(1); });
     }
 
     void set_code(const QString& code) { views().text_area->setPlainText(code); }
@@ -89,7 +92,8 @@ TEST(TestProgram, SuccessfulRunShowsOutputAndTheFolderItWroteTo) {
                                     out + "\n");
     EXPECT_EQ(f.views().text_area->toPlainText(), code);
     EXPECT_EQ(f.workbench().last_created_files_folder, out);
-    EXPECT_EQ(f.views().status_bar->text(), "Run finished");
+    // The run's own "Run finished" gives way to the workflow's next step.
+    EXPECT_EQ(f.views().status_bar->text(), "\u2713 Step 1 completed successfully. Step 2 needs the project saved first.");
     EXPECT_EQ(f.views().build_timer_title_label->text(), "Run finished:");
     EXPECT_EQ(f.console_colour(), "#dbeafe");
     EXPECT_EQ(f.marked_steps, QList<int>{1});

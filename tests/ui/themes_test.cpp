@@ -2,6 +2,7 @@
 
 #include "app/json_file_form.h"
 #include "ui/code_editor.h"
+#include "ui/main_window_views.h"
 #include "ui/themes.h"
 
 #include <QImage>

@@ -1,5 +1,6 @@
 #include "ui/window_fixture.h"
 
+#include "ui/main_window_views.h"
 #include "ui/tooltips.h"
 
 #include <QCoreApplication>

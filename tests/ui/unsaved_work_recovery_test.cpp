@@ -5,6 +5,7 @@
 #include "editor/editor_text.h"
 #include "platform/instance_lock.h"
 #include "ui/code_editor.h"
+#include "ui/main_window_views.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 
 #include "shell/workbench_controller.h"
 #include "ui/eliding_label.h"
+#include "ui/main_window_views.h"
 #include "ui/overflow_row.h"
 #include "ui/qt_dialogs.h"
 #include "ui/window_geometry.h"

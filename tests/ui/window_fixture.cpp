@@ -2,6 +2,7 @@
 
 #include "packages/python_environment.h"
 #include "shell/tessellar_application.h"
+#include "ui/main_window_views.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -3,6 +3,7 @@
 #include "shell/startup_sequence.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_home.h"
+#include "ui/main_window_views.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -7,6 +7,7 @@
 #include "ui/code_editor.h"
 #include "ui/held_environment_making.h"
 #include "ui/main_window.h"
+#include "ui/main_window_views.h"
 
 #include <QDir>
 #include <QFile>
