@@ -155,6 +155,10 @@ BuildNoticeHost::BuildNoticeHost(QWidget* main_window, OsFamily os)
     QObject::connect(m_next_step.get(), &QTimer::timeout, m_next_step.get(), [this] { countdown_step(); });
 }
 
+QWidget* BuildNoticeHost::notice() const {
+    return m_notice.data();
+}
+
 BuildNoticeHost::~BuildNoticeHost() {
     close_build_notice();
 }

@@ -24,7 +24,7 @@ class BuildNoticeHost final {
     // (Whether notices are enabled at all is the caller's check.)
     void show_build_notice(const QString& kind, int seconds, const QString& theme_name);
     void close_build_notice() noexcept; // failures ignored; safe to call when none is open
-    QWidget* notice() const { return m_notice.data(); }
+    QWidget* notice() const;
 
   private:
     void countdown_step();
