@@ -1,10 +1,10 @@
 // What keeping a recovery copy costs the user: the keystroke stall while typing into a 100,000-line
 // script with the copies on against off, and the time to take and write the copy of a 10 MB text.
 // Every figure is wall time; a "round" is one pass of the event loop after a key.
-#include "editor/editor_text.h"
 #include "editor/recovery_writer.h"
 #include "editor/unsaved_work_keeper.h"
 #include "ui/code_editor.h"
+#include "ui/editor_document.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,7 +77,8 @@ Typing typing_with(bool copies, const QString& folder) {
     editor.load_text(script_of(100000));
     while (editor.loading())
         QCoreApplication::processEvents();
-    UnsavedWorkKeeper keeper(folder, [&editor] { return editor_plain_text(&editor); });
+    const EditorDocument document(&editor);
+    UnsavedWorkKeeper keeper(folder, [&document] { return document.text(); });
     if (copies) {
         keeper.start();
         keeper.project_state_changed(QString(), true);
@@ -109,11 +110,12 @@ int main(int argc, char** argv) {
     editor.load_text(script_of(10 * 1024 * 1024 / 62));
     while (editor.loading())
         QCoreApplication::processEvents();
+    const EditorDocument document(&editor);
     RecoveryWriter writer(folder.filePath(QStringLiteral("bench.copy")));
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer take;
         take.start();
-        const QString text = editor_plain_text(&editor);
+        const QString text = document.text();
         const double taken = ms(take);
         QElapsedTimer write;
         write.start();

@@ -6,7 +6,6 @@
 #include "editor/editor_view.h"
 #include "operations/syntax_diagnosis.h"
 #include "platform/failure.h"
-#include "ui/code_editor.h"
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
 #include "ui/console_view.h"

@@ -10,7 +10,6 @@
 #include "ui/theme_controller.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <variant>

@@ -17,7 +17,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QWidget>
 

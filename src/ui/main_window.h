@@ -4,7 +4,6 @@
 #include "ui/command_registry.h"
 #include "ui/filled_menus.h"
 
-#include <QList>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -12,16 +11,7 @@
 #include <memory>
 #include <optional>
 
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QSplitter;
 class QWidget;
-class CodeEditor;
 class ConsoleView;
 class EditorDocument;
 class EditorPaneView;

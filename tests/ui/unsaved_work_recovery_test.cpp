@@ -2,9 +2,9 @@
 
 #include "app/recovery_copy.h"
 #include "app/workbench.h"
-#include "editor/editor_text.h"
 #include "platform/instance_lock.h"
 #include "ui/code_editor.h"
+#include "ui/editor_document.h"
 #include "ui/main_window_views.h"
 
 #include <QDir>
@@ -30,7 +30,7 @@ QString own_copy(WindowFixture& f) {
 }
 
 QString editor_text(WindowFixture& f) {
-    return editor_plain_text(f.views().text_area);
+    return f.window().document().text();
 }
 
 void type(WindowFixture& f, const QString& text) {
