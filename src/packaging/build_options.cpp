@@ -41,7 +41,12 @@ std::optional<BuildOptions> options_from_json(const Json& stored) {
     const std::optional<QStringList> hidden = text_list(stored.value("hidden_imports", Json()));
     const std::optional<QStringList> extra = text_list(stored.value("extra_arguments", Json()));
     const Json data = stored.value("data", Json());
-    if (!mode || !window || !icon || !hidden || !extra || !data.is_array()) return std::nullopt;
+    // Files stored before these choices existed take their defaults.
+    const Json crash_reports = stored.value("crash_reports", Json(true));
+    const std::optional<QStringList> excluded = text_list(stored.value("excluded_modules", Json::array()));
+    if (!mode || !window || !icon || !hidden || !extra || !data.is_array() || !crash_reports.is_boolean() ||
+        !excluded)
+        return std::nullopt;
     if ((*mode != "onedir" && *mode != "onefile") || (*window != "console" && *window != "windowed"))
         return std::nullopt;
     BuildOptions options;
@@ -50,6 +55,8 @@ std::optional<BuildOptions> options_from_json(const Json& stored) {
     options.icon = *icon;
     options.hidden_imports = *hidden;
     options.extra_arguments = *extra;
+    options.crash_reports = crash_reports.get<bool>();
+    options.excluded_modules = *excluded;
     for (const Json& entry : data) {
         if (!entry.is_object() || !entry.value("source", Json()).is_string() ||
             !entry.value("destination", Json()).is_string())
@@ -70,7 +77,9 @@ Json options_to_json(const BuildOptions& options) {
             {"icon", options.icon.toStdString()},
             {"hidden_imports", json_list(options.hidden_imports)},
             {"data", data},
-            {"extra_arguments", json_list(options.extra_arguments)}};
+            {"extra_arguments", json_list(options.extra_arguments)},
+            {"crash_reports", options.crash_reports},
+            {"excluded_modules", json_list(options.excluded_modules)}};
 }
 
 } // namespace
@@ -108,7 +117,7 @@ QStringList build_options_problems(const BuildOptions& options, const QString& s
             problems << QStringLiteral("The data file or folder does not exist: %1")
                             .arg(QDir::toNativeSeparators(absolute_in(script_folder, entry.source)));
     }
-    for (const QString& module : options.hidden_imports)
+    for (const QString& module : options.hidden_imports + options.excluded_modules)
         if (module.trimmed().isEmpty() || module.trimmed().contains(QLatin1Char(' ')))
             problems << QStringLiteral("Not a module name: \"%1\"").arg(module);
     return problems;
@@ -118,6 +127,8 @@ QStringList build_option_arguments(const BuildOptions& options, const QString& s
     QStringList arguments;
     for (const QString& module : options.hidden_imports)
         arguments << QStringLiteral("--hidden-import") << module.trimmed();
+    for (const QString& module : options.excluded_modules)
+        arguments << QStringLiteral("--exclude-module") << module.trimmed();
     const QChar separator = os == OsFamily::windows ? QLatin1Char(';') : QLatin1Char(':');
     for (const BuildDataEntry& entry : options.data) {
         const QString destination =
@@ -140,9 +151,12 @@ QString describe_build_options(const BuildOptions& options) {
     if (!options.hidden_imports.isEmpty())
         text +=
             QStringLiteral("  Hidden imports: %1\n").arg(options.hidden_imports.join(QStringLiteral(", ")));
+    if (!options.excluded_modules.isEmpty())
+        text += QStringLiteral("  Left out: %1\n").arg(options.excluded_modules.join(QStringLiteral(", ")));
     for (const BuildDataEntry& entry : options.data)
         text += QStringLiteral("  Data: %1 -> %2\n").arg(entry.source, entry.destination);
     if (!options.extra_arguments.isEmpty())
         text += QStringLiteral("  Extra arguments: %1\n").arg(options.extra_arguments.join(QLatin1Char(' ')));
+    if (!options.crash_reports) text += QStringLiteral("  Crash reports: off\n");
     return text;
 }

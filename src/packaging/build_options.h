@@ -23,7 +23,9 @@ struct BuildOptions {
     QString icon; // absolute, or relative to the script's folder; empty: PyInstaller's own
     QStringList hidden_imports;
     QList<BuildDataEntry> data;
-    QStringList extra_arguments; // passed to PyInstaller as they stand, one argument each
+    QStringList extra_arguments;  // passed to PyInstaller as they stand, one argument each
+    bool crash_reports = true;    // the program carries the start-up step that makes a crash seen
+    QStringList excluded_modules; // packages left out of the program (PyInstaller's --exclude-module)
     bool operator==(const BuildOptions&) const = default;
 };
 
@@ -40,8 +42,9 @@ bool forget_build_options(const QString& build_folder);
 // they can. Relative paths are taken from `script_folder`.
 QStringList build_options_problems(const BuildOptions& options, const QString& script_folder);
 
-// The PyInstaller arguments the options add: hidden imports, data (source, the platform's separator,
-// destination), the icon, then the extra arguments; every path absolute, each item one argument.
+// The PyInstaller arguments the options add: hidden imports, exclusions, data (source, the platform's
+// separator, destination), the icon, then the extra arguments; every path absolute, each item one
+// argument.
 QStringList build_option_arguments(const BuildOptions& options, const QString& script_folder, OsFamily os);
 
 // The options as the console shows them before a build, one line each.

@@ -4,6 +4,7 @@
 #include "ui/widget_factory.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -56,7 +57,7 @@ QString relative_to(const QString& folder, const QString& path) {
 
 } // namespace
 
-BuildOptionsDialog::BuildOptionsDialog(QWidget* owner, const QString& project_file,
+BuildOptionsDialog::BuildOptionsDialog(QWidget* owner, const QString& project_file, const QString& crash_hook,
                                        const BuildOptions& options)
     : QDialog(owner), m_script_folder(QFileInfo(project_file).absolutePath()) {
     setObjectName(QStringLiteral("build_options_dialog"));
@@ -80,6 +81,7 @@ BuildOptionsDialog::BuildOptionsDialog(QWidget* owner, const QString& project_fi
     add_icon_and_imports(layout);
     add_data_frame(layout);
     add_extra_arguments(layout);
+    add_crash_reports(layout, crash_hook);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("build_options_status"));
     m_status->setTextFormat(Qt::PlainText);
@@ -166,7 +168,30 @@ void BuildOptionsDialog::add_extra_arguments(QVBoxLayout* layout) {
     m_extra->setAccessibleName(QStringLiteral("Extra PyInstaller arguments"));
     m_extra->setPlaceholderText(QStringLiteral("for example: --collect-all somepackage"));
     form->addRow(QStringLiteral("Extra PyInstaller arguments:"), m_extra);
+    m_excluded = new QLineEdit(this);
+    m_excluded->setObjectName(QStringLiteral("build_excluded_modules"));
+    m_excluded->setAccessibleName(QStringLiteral("Packages left out of the program"));
+    m_excluded->setPlaceholderText(QStringLiteral("packages the script does not need, separated by spaces"));
+    form->addRow(QStringLiteral("Leave out:"), m_excluded);
     layout->addLayout(form);
+}
+
+void BuildOptionsDialog::add_crash_reports(QVBoxLayout* layout, const QString& crash_hook) {
+    m_crash_reports = new QCheckBox(
+        QStringLiteral("Crash reports: when the program fails it writes a report beside itself and says so"),
+        this);
+    m_crash_reports->setObjectName(QStringLiteral("build_crash_reports"));
+    layout->addWidget(m_crash_reports);
+    auto* where = new QLabel(QStringLiteral("A windowed program also keeps what it prints in a log file, and "
+                                            "a console window started from the desktop stays open until "
+                                            "Enter. The step is written for each build to:\n%1")
+                                 .arg(QDir::toNativeSeparators(crash_hook)),
+                             this);
+    where->setObjectName(QStringLiteral("build_crash_hook_path"));
+    where->setTextFormat(Qt::PlainText);
+    where->setWordWrap(true);
+    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(where);
 }
 
 // Forget at the left; Cancel, then Save at the far right.
@@ -202,6 +227,8 @@ void BuildOptionsDialog::load(const BuildOptions& options) {
         quoted << (argument.contains(QLatin1Char(' ')) ? QLatin1Char('"') + argument + QLatin1Char('"')
                                                        : argument);
     m_extra->setText(quoted.join(QLatin1Char(' ')));
+    m_excluded->setText(options.excluded_modules.join(QLatin1Char(' ')));
+    m_crash_reports->setChecked(options.crash_reports);
 }
 
 void BuildOptionsDialog::add_data_row(const BuildDataEntry& entry) {
@@ -236,6 +263,8 @@ BuildOptions BuildOptionsDialog::options() const {
         if (!source.isEmpty() || !destination.isEmpty()) options.data.append({source, destination});
     }
     options.extra_arguments = QProcess::splitCommand(m_extra->text());
+    options.excluded_modules = m_excluded->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    options.crash_reports = m_crash_reports->isChecked();
     return options;
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -18,7 +19,9 @@ class QVBoxLayout;
 // choice; storing it is the owner's business.
 class BuildOptionsDialog final : public QDialog {
   public:
-    BuildOptionsDialog(QWidget* owner, const QString& project_file, const BuildOptions& options);
+    // `crash_hook` is where the crash report step is written for each build.
+    BuildOptionsDialog(QWidget* owner, const QString& project_file, const QString& crash_hook,
+                       const BuildOptions& options);
 
     // Shows `options` in the window's fields.
     void load(const BuildOptions& options);
@@ -35,6 +38,7 @@ class BuildOptionsDialog final : public QDialog {
     void add_icon_and_imports(QVBoxLayout* layout);
     void add_data_frame(QVBoxLayout* layout);
     void add_extra_arguments(QVBoxLayout* layout);
+    void add_crash_reports(QVBoxLayout* layout, const QString& crash_hook);
     void add_buttons(QVBoxLayout* layout);
     void add_data_row(const BuildDataEntry& entry);
     void add_chosen(PathKind kind);
@@ -49,6 +53,8 @@ class BuildOptionsDialog final : public QDialog {
     QPlainTextEdit* m_hidden_imports = nullptr;
     QTableWidget* m_data = nullptr;
     QLineEdit* m_extra = nullptr;
+    QLineEdit* m_excluded = nullptr;
+    QCheckBox* m_crash_reports = nullptr;
     QLabel* m_status = nullptr;
     bool m_forget = false;
 };

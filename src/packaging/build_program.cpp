@@ -16,6 +16,7 @@
 #include "packaging/build_options.h"
 #include "packaging/build_options_dialog.h"
 #include "packaging/build_readiness.h"
+#include "packaging/crash_report_hook.h"
 #include "packaging/installer_script.h"
 #include "packaging/project_workflow.h"
 #include "platform/child_process.h"
@@ -174,6 +175,17 @@ std::optional<QStringList> BuildProgram::build_command(const BuildContext& conte
         input.one_file = options->one_file;
         input.option_arguments =
             build_option_arguments(*options, QFileInfo(context.project_file).absolutePath(), input.os);
+    }
+    if (options.value_or(BuildOptions{}).crash_reports) {
+        try {
+            const QString version = QStringLiteral("built ") +
+                                    m_workbench.host.now().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+            write_crash_hook(context.build_folder, context.name, version, context.windowed);
+            input.runtime_hook = crash_hook_path(context.build_folder);
+        } catch (const std::exception& failure) {
+            // The program builds without it: it only makes a later crash easier to see.
+            m_workbench.log.log_exception(QStringLiteral("Could not write the crash report step"), failure);
+        }
     }
     return build_command_line(input);
 }
@@ -350,7 +362,7 @@ void BuildProgram::show_build_options() {
     }
     const QString build_folder = current_build_folder();
     const QString script_folder = QFileInfo(m_workbench.current_file).absolutePath();
-    BuildOptionsDialog dialog(&m_window, m_workbench.current_file,
+    BuildOptionsDialog dialog(&m_window, m_workbench.current_file, crash_hook_path(build_folder),
                               load_build_options(build_folder).value_or(BuildOptions{}));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.choose_path = [this, &dialog, script_folder](BuildOptionsDialog::PathKind kind) {

@@ -47,6 +47,7 @@ QStringList build_command_line(const BuildCommandInput& input) {
                            (input.os == OsFamily::windows ? QLatin1Char(';') : QLatin1Char(':')) +
                            QStringLiteral("v3.1.4_Assets");
     }
+    if (!input.runtime_hook.isEmpty()) command << QStringLiteral("--runtime-hook") << input.runtime_hook;
     command << input.option_arguments << input.project_file;
     return command;
 }

@@ -30,6 +30,7 @@ struct BuildCommandInput {
     OsFamily os = host_os_family();
     QString project_file;
     QStringList option_arguments; // from the project's stored build options, before the script
+    QString runtime_hook;         // the crash report step; empty: none
 };
 
 // One argument per item, spaces and all; the icon and data arguments only for the own source.

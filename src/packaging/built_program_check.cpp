@@ -83,11 +83,15 @@ bool built_windowed(const QString& spec_file) {
 }
 
 CheckOutcome judge_check_run(const LiveRunResult& run, bool windowed, const QString& copy_root,
-                             const QString& script_folder) {
+                             const QString& script_path, const QString& script_code,
+                             const std::optional<CrashReport>& report) {
     CheckOutcome outcome;
     outcome.windowed = windowed;
     outcome.exit_code = run.exit_code;
-    const QString printed = run.standard_error.trimmed().isEmpty() ? run.standard_output : run.standard_error;
+    if (report) outcome.crash_report = report->text;
+    const QString errors =
+        run.standard_error.trimmed().isEmpty() && report ? report->traceback : run.standard_error;
+    const QString printed = errors.trimmed().isEmpty() ? run.standard_output : errors;
     outcome.last_lines = last_lines_of(printed, 12);
     switch (run.outcome) {
     case LiveOutcome::timeout:
@@ -104,11 +108,14 @@ CheckOutcome judge_check_run(const LiveRunResult& run, bool windowed, const QStr
         outcome.verdict = CheckVerdict::passed;
         return outcome;
     }
+    // A built program names its script by file name alone in its frames.
+    const ScriptTraceback traceback = parse_script_traceback(errors, QFileInfo(script_path).fileName());
+    outcome.error = traceback.exception;
+    outcome.place = script_error_place(traceback, script_code);
     static const QRegularExpression missing_module(
         QStringLiteral(R"((?:ModuleNotFoundError|ImportError): No module named '?([A-Za-z0-9_.]+)'?)"));
     static const QRegularExpression missing_file(
         QStringLiteral(R"(FileNotFoundError: \[Errno 2\] No such file or directory: '([^']+)')"));
-    const QString errors = run.standard_error;
     if (const QRegularExpressionMatch module = missing_module.match(errors); module.hasMatch()) {
         outcome.verdict = CheckVerdict::missing_module;
         outcome.name = module.captured(1);
@@ -116,6 +123,7 @@ CheckOutcome judge_check_run(const LiveRunResult& run, bool windowed, const QStr
     }
     if (const QRegularExpressionMatch file = missing_file.match(errors); file.hasMatch()) {
         const QString relative = as_script_relative(file.captured(1), copy_root);
+        const QString script_folder = QFileInfo(script_path).absolutePath();
         if (!relative.isEmpty() && QFileInfo::exists(QDir(script_folder).filePath(relative))) {
             outcome.verdict = CheckVerdict::missing_file;
             outcome.name = relative;
@@ -162,6 +170,56 @@ QString check_report_text(const CheckOutcome& outcome) {
             ? QStringLiteral("Check Built Program: the program stopped with an error (exit status %1).")
                   .arg(outcome.exit_code)
             : QStringLiteral("Check Built Program: the program could not be run.");
+    if (!outcome.error.isEmpty())
+        text += outcome.place.line > 0
+                    ? QStringLiteral(" %1, raised at line %2 of the script.")
+                          .arg(outcome.error.section(QLatin1Char('\n'), 0, 0))
+                          .arg(outcome.place.line)
+                    : QStringLiteral(" %1.").arg(outcome.error.section(QLatin1Char('\n'), 0, 0));
     if (!outcome.last_lines.isEmpty()) text += QStringLiteral(" Its last lines:\n") + outcome.last_lines;
     return text;
+}
+
+StartUp measured_start_up(const LiveRunResult& run, const QString& start_stamp) {
+    StartUp start_up;
+    if (run.first_output_ms >= 0) {
+        start_up.seconds = run.first_output_ms / 1000.0;
+        start_up.to_first_output = true;
+    } else if (run.outcome == LiveOutcome::ok && run.ended_ms >= 0) {
+        start_up.seconds = run.ended_ms / 1000.0;
+    }
+    QFile stamp(start_stamp);
+    if (stamp.open(QIODevice::ReadOnly)) {
+        bool number = false;
+        const double began = QString::fromLatin1(stamp.read(64)).trimmed().toDouble(&number);
+        const double seconds = began - run.started_at_ms / 1000.0;
+        if (number && seconds >= 0) start_up.script_began = seconds;
+    }
+    return start_up;
+}
+
+QString start_up_text(const StartUp& start_up) {
+    QStringList parts;
+    if (start_up.seconds >= 0)
+        parts << QStringLiteral("%1 s to its %2")
+                     .arg(start_up.seconds, 0, 'f', 2)
+                     .arg(start_up.to_first_output ? QStringLiteral("first output") : QStringLiteral("end"));
+    if (start_up.script_began >= 0)
+        parts
+            << QStringLiteral("the script's first line ran after %1 s").arg(start_up.script_began, 0, 'f', 2);
+    if (parts.isEmpty()) return {};
+    return QStringLiteral("Start-up time: %1.").arg(parts.join(QStringLiteral("; ")));
+}
+
+QString one_file_cost_text(const StartUp& start_up) {
+    const QString measured = start_up.script_began >= 0
+                                 ? QStringLiteral(" (%1 s here before the script's first line)")
+                                       .arg(start_up.script_began, 0, 'f', 2)
+                                 : QString();
+    return QStringLiteral(
+               "One file: this program unpacks itself into a temporary folder at every start%1, and "
+               "one-file programs are the kind antivirus tools most often flag by mistake. A "
+               "one-folder build shared with Zip It Up!, the installer or the Linux package starts "
+               "faster and is flagged less.")
+        .arg(measured);
 }

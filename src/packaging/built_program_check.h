@@ -1,5 +1,7 @@
 #pragma once
 
+#include "operations/script_traceback.h"
+#include "packaging/crash_report_hook.h"
 #include "platform/live_process.h"
 
 #include <QString>
@@ -14,12 +16,23 @@ enum class CheckVerdict {
     failed,         // anything else: its last lines tell
 };
 
+// How long the program took to start, as the check measured it.
+struct StartUp {
+    double seconds = -1;          // to its first output, else to its end; -1: neither came
+    bool to_first_output = false; // else to its end
+    double script_began = -1;     // when the script's first line ran: the program's own start-up
+};
+
 struct CheckOutcome {
     CheckVerdict verdict = CheckVerdict::failed;
     QString name;       // the missing module, or the missing file relative to the script's folder
     QString last_lines; // what the program printed last
     int exit_code = -1;
     bool windowed = false;
+    QString error;          // what was raised, as Python names it ("KeyError: 'missing'"); may be empty
+    ScriptErrorPlace place; // the script's line it was raised at, from the traceback; 0 when none
+    QString crash_report;   // the report the program wrote, when it wrote one
+    StartUp start_up;
 };
 
 inline constexpr int CHECK_TIME_LIMIT_MS = 20 * 1000;
@@ -32,9 +45,19 @@ QString copy_built_program(const QString& exe_path, const QString& dist, const Q
 // Whether the build made a windowed program, read from the spec file PyInstaller wrote.
 bool built_windowed(const QString& spec_file);
 
-// What the run says. `copy_root` is where the copy ran; `script_folder` where the project's files are.
+// What the run says. `copy_root` is where the copy ran; `script_folder` where the project's files are,
+// `script_code` the script's text for mapping the traceback to its lines. A crash report the program
+// wrote stands for the error output it may not have had (a windowed program's).
 CheckOutcome judge_check_run(const LiveRunResult& run, bool windowed, const QString& copy_root,
-                             const QString& script_folder);
+                             const QString& script_path, const QString& script_code,
+                             const std::optional<CrashReport>& report = std::nullopt);
 
 // The verdict in plain words, with the fix where there is one.
 QString check_report_text(const CheckOutcome& outcome);
+
+// The times of a run; `start_stamp` is the file the crash report step wrote the script's start into.
+StartUp measured_start_up(const LiveRunResult& run, const QString& start_stamp);
+// "Start-up time: ..." as one line; empty when nothing was measured.
+QString start_up_text(const StartUp& start_up);
+// What a one-file program costs, with the measured unpacking, and what to use instead.
+QString one_file_cost_text(const StartUp& start_up);

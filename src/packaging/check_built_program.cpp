@@ -6,6 +6,7 @@
 #include "operations/background_operations.h"
 #include "packaging/build_options.h"
 #include "packaging/build_program.h"
+#include "packaging/crash_report_hook.h"
 #include "packaging/portable_zip.h"
 #include "platform/failure.h"
 #include "platform/live_process.h"
@@ -30,8 +31,10 @@ struct CopyResult {
 // The program runs as a user's would: none of the workbench's own Python settings reach it. A console
 // program runs without a display: a dialog it may open on the side would wait for an answer nobody
 // gives during the check, and a program that works without one shows its working part.
-QProcessEnvironment program_environment(bool windowed) {
+// The crash report step learns that the workbench watches, and where to note the script's start.
+QProcessEnvironment program_environment(bool windowed, const QString& start_stamp) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(CHECK_RUN_VARIABLE), start_stamp);
     for (const QString& name : {QStringLiteral("PYTHONPATH"), QStringLiteral("PYTHONHOME"),
                                 QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("VIRTUAL_ENV")})
         environment.remove(name);
@@ -77,6 +80,7 @@ void CheckBuiltProgram::check_built_program() {
             QStringLiteral("There is no built program to check yet. Build it first with Build Program."));
         return;
     }
+    m_one_file = QFileInfo(exe).absolutePath() == QFileInfo(dist).absoluteFilePath();
     const bool windowed =
         built_windowed(QDir(build_folder).filePath(QStringLiteral("spec/%1.spec").arg(name)));
     m_console.write(QStringLiteral("\n--- Check Built Program ---\nStarting a fresh copy of:\n%1\n")
@@ -112,16 +116,22 @@ void CheckBuiltProgram::check_built_program() {
 }
 
 void CheckBuiltProgram::run_copy(const QString& copied_exe, bool windowed) {
+    const QString root = m_copy->path();
+    const QString start_stamp = QDir(root).filePath(QStringLiteral("script_started"));
     LiveRunRequest request;
     request.command = {copied_exe};
     request.working_dir = QFileInfo(copied_exe).absolutePath();
-    request.environment = program_environment(windowed);
+    request.environment = program_environment(windowed, start_stamp);
     request.timeout_ms = CHECK_TIME_LIMIT_MS;
-    const QString root = m_copy->path();
-    const QString script_folder = QFileInfo(m_workbench.current_file).absolutePath();
-    m_child->start(request, [this, windowed, root, script_folder](const LiveRunResult& run) {
+    const QString report_path =
+        QDir(request.working_dir)
+            .filePath(crash_report_file_name(safe_project_name(m_workbench.current_file)));
+    m_child->start(request, [this, windowed, root, start_stamp, report_path](const LiveRunResult& run) {
         if (cancelled()) return;
-        judged(judge_check_run(run, windowed, root, script_folder));
+        CheckOutcome outcome = judge_check_run(run, windowed, root, m_workbench.current_file,
+                                               m_document.text(), read_crash_report(report_path));
+        outcome.start_up = measured_start_up(run, start_stamp);
+        judged(outcome);
     });
 }
 
@@ -150,6 +160,9 @@ void CheckBuiltProgram::judged(const CheckOutcome& outcome) {
     if (!outcome.last_lines.isEmpty() && outcome.verdict != CheckVerdict::failed)
         m_console.write(QStringLiteral("What it printed last:\n%1\n").arg(outcome.last_lines));
     m_console.write(report + QLatin1Char('\n'));
+    if (const QString start_up = start_up_text(outcome.start_up); !start_up.isEmpty())
+        m_console.write(start_up + QLatin1Char('\n'));
+    if (m_one_file) m_console.write(one_file_cost_text(outcome.start_up) + QLatin1Char('\n'));
     m_workbench.log.log_event(QStringLiteral("Check Built Program"), report);
     offer_fix(outcome, report);
     Q_EMIT checked(outcome);
@@ -159,13 +172,8 @@ void CheckBuiltProgram::offer_fix(const CheckOutcome& outcome, const QString& re
     const QString title = QStringLiteral("Check Built Program");
     if (outcome.verdict == CheckVerdict::passed || outcome.verdict == CheckVerdict::still_running) return;
     if (outcome.verdict == CheckVerdict::failed) {
-        if (!m_workbench.dialogs.ask_yes_no(
-                title,
-                report + QStringLiteral("\n\nCopy an AI repair package with this output to the clipboard?")))
-            return;
-        Q_EMIT error_found(QStringLiteral("Built program check"), report, m_document.text(),
-                           outcome.last_lines);
-        Q_EMIT repair_package_wanted();
+        Q_EMIT error_found(QStringLiteral("Built program check"), report, outcome.place, m_document.text(),
+                           outcome.crash_report.isEmpty() ? outcome.last_lines : outcome.crash_report);
         return;
     }
     const bool module = outcome.verdict == CheckVerdict::missing_module;

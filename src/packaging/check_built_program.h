@@ -34,10 +34,10 @@ class CheckBuiltProgram final : public QObject {
     bool checking() const { return m_child != nullptr; }
 
   Q_SIGNALS:
-    // The program failed and the user wants an AI repair package: what the error report needs, then the
-    // package itself.
-    void error_found(const QString& kind, const QString& message, const QString& code, const QString& output);
-    void repair_package_wanted();
+    // The program failed in a way with no fix of ours: what the error report needs, with the script's
+    // line the error was raised at (0 when the program did not tell).
+    void error_found(const QString& kind, const QString& message, const ScriptErrorPlace& place,
+                     const QString& code, const QString& output);
     // After each check, once its fix was offered.
     void checked(const CheckOutcome& outcome);
 
@@ -56,4 +56,5 @@ class CheckBuiltProgram final : public QObject {
     std::unique_ptr<QTemporaryDir> m_copy;
     std::unique_ptr<LiveProcess> m_child;
     QPointer<Operation> m_operation; // the check as the operation Cancel ends
+    bool m_one_file = false;         // the program checked is one file
 };

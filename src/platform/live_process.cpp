@@ -3,6 +3,8 @@
 #include "platform/child_process.h"
 #include "platform/streaming_decoder.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -124,6 +126,8 @@ class LiveProcess::Reader final : public QObject {
             });
             limit->start(request.timeout_ms);
         }
+        m_result.started_at_ms = QDateTime::currentMSecsSinceEpoch();
+        m_clock.start();
         m_process->start(QIODevice::ReadWrite);
         if (!m_process->waitForStarted(-1)) return;
         m_pid.store(static_cast<qint64>(m_process->processId()));
@@ -181,6 +185,7 @@ class LiveProcess::Reader final : public QObject {
         const QByteArray bytes =
             error ? m_process->readAllStandardError() : m_process->readAllStandardOutput();
         if (bytes.isEmpty()) return;
+        if (m_result.first_output_ms < 0) m_result.first_output_ms = m_clock.elapsed();
 #ifdef Q_OS_WIN
         // The child wrote in the system code page; the file is UTF-8.
         write_transcript((error ? m_error_decoder : m_output_decoder).decode(bytes).toUtf8());
@@ -234,6 +239,7 @@ class LiveProcess::Reader final : public QObject {
         m_pid.store(0);
         read(false);
         read(true);
+        m_result.ended_ms = m_clock.isValid() ? m_clock.elapsed() : -1;
         keep_path_lines(m_output_line, false);
         keep_path_lines(m_error_line, true);
         m_result.standard_output = m_output_kept.take(m_result.cut);
@@ -258,6 +264,7 @@ class LiveProcess::Reader final : public QObject {
     OutputFeed& m_feed;
     LiveProcess* m_owner;
     QProcess* m_process = nullptr;
+    QElapsedTimer m_clock;
     QString m_program;
     QString m_working_dir;
     int m_timeout_ms = 0;

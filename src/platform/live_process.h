@@ -27,10 +27,13 @@ struct LiveRunResult {
     int exit_code = -1;      // meaningful when ok; a crash counts as a non-zero code
     QString standard_output; // the newest STREAM_KEPT_BYTES of each stream, decoded
     QString standard_error;
-    bool cut = false;         // either text lost its beginning
-    QStringList path_lines;   // the lines of either stream (output first) that may name a path
-    QString error_message;    // why it could not start, or that it timed out
-    QString transcript_error; // why the whole output could not be written down
+    bool cut = false;            // either text lost its beginning
+    QStringList path_lines;      // the lines of either stream (output first) that may name a path
+    QString error_message;       // why it could not start, or that it timed out
+    QString transcript_error;    // why the whole output could not be written down
+    qint64 started_at_ms = 0;    // when the child was started, in milliseconds since the epoch
+    qint64 first_output_ms = -1; // from the start to its first output; -1 when it printed nothing
+    qint64 ended_ms = -1;        // from the start to its end
 };
 
 // A child process whose output is read as it comes, on a thread of its own: the window takes it from

@@ -167,8 +167,15 @@ void WorkbenchController::join_error_assistance() {
     const auto copy_repair_package = [this] { errors.copy_ai_repair_package(); };
     connect(&build, &BuildProgram::error_found, this, record_error);
     connect(&build, &BuildProgram::repair_package_wanted, this, copy_repair_package);
-    connect(&check, &CheckBuiltProgram::error_found, this, record_error);
-    connect(&check, &CheckBuiltProgram::repair_package_wanted, this, copy_repair_package);
+    // A built program's failure is shown at the script's line its crash report names.
+    connect(&check, &CheckBuiltProgram::error_found, this,
+            [this](const QString& kind, const QString& message, const ScriptErrorPlace& place,
+                   const QString& code, const QString& output) {
+                const ErrorPlace at{place.line, place.column, place.faulty_line};
+                m_window.document().set_error_line(
+                    errors.set_last_error_context(kind, message, at, code, output).line);
+                errors.show_ai_error_panel(QStringLiteral("The built program stopped with an error"));
+            });
 }
 
 void WorkbenchController::wire_commands() {

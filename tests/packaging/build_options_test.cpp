@@ -19,6 +19,8 @@ BuildOptions every_option() {
     options.hidden_imports = {"plugins.csv_reader", "babel.numbers"};
     options.data = {{"data/prices.csv", "data"}, {"/srv/shared files/Grüße.txt", "."}};
     options.extra_arguments = {"--collect-all", "my package"};
+    options.crash_reports = false;
+    options.excluded_modules = {"numpy"};
     return options;
 }
 
@@ -40,6 +42,19 @@ TEST(BuildOptions, StoredAndReadBack) {
     EXPECT_TRUE(forget_build_options(build.path())); // nothing left to forget
 }
 
+// Options stored before crash reports and exclusions existed keep building as they did, with the crash
+// report step on.
+TEST(BuildOptions, OlderFilesTakeTheNewChoicesDefaults) {
+    QTemporaryDir build;
+    TestHome::write_at(build_options_path(build.path()),
+                       "{\"mode\": \"onedir\", \"window\": \"console\", \"icon\": \"\", \"hidden_imports\": "
+                       "[], \"data\": [], \"extra_arguments\": []}");
+    const std::optional<BuildOptions> stored = load_build_options(build.path());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, BuildOptions{});
+    EXPECT_TRUE(stored->crash_reports);
+}
+
 // A file that is not whole options counts as none: the build asks its questions again.
 TEST(BuildOptions, DamagedOrForeignFilesAreNotOptions) {
     const struct {
@@ -57,6 +72,9 @@ TEST(BuildOptions, DamagedOrForeignFilesAreNotOptions) {
         {"data without destination", "{\"mode\": \"onedir\", \"window\": \"console\", \"icon\": \"\", "
                                      "\"hidden_imports\": [], \"data\": [{\"source\": \"a\"}], "
                                      "\"extra_arguments\": []}"},
+        {"crash reports as text", "{\"mode\": \"onedir\", \"window\": \"console\", \"icon\": \"\", "
+                                  "\"hidden_imports\": [], \"data\": [], \"extra_arguments\": [], "
+                                  "\"crash_reports\": \"yes\"}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,8 +96,9 @@ TEST(BuildOptions, BecomeArgumentsWithThePlatformsSeparator) {
     for (const auto& c : cases) {
         EXPECT_EQ(build_option_arguments(every_option(), folder, c.os),
                   (QStringList{"--hidden-import", "plugins.csv_reader", "--hidden-import", "babel.numbers",
-                               "--add-data", "/home/u/My Projects/data/prices.csv" + c.separator + "data",
-                               "--add-data", "/srv/shared files/Grüße.txt" + c.separator + ".", "--icon",
+                               "--exclude-module", "numpy", "--add-data",
+                               "/home/u/My Projects/data/prices.csv" + c.separator + "data", "--add-data",
+                               "/srv/shared files/Grüße.txt" + c.separator + ".", "--icon",
                                "/home/u/My Projects/art/app icon.ico", "--collect-all", "my package"}));
     }
     BuildOptions plain;
@@ -89,7 +108,8 @@ TEST(BuildOptions, BecomeArgumentsWithThePlatformsSeparator) {
     EXPECT_TRUE(build_option_arguments(BuildOptions{}, folder, OsFamily::linux_other).isEmpty());
 }
 
-// One file replaces one folder, and the options' arguments come just before the script.
+// One file replaces one folder; the crash report step, then the options' arguments come just before
+// the script.
 TEST(BuildOptions, OneFileAndTheirPlaceInTheCommandLine) {
     BuildCommandInput input;
     input.pyinstaller_command = {"python3", "-m", "PyInstaller"};
@@ -99,11 +119,13 @@ TEST(BuildOptions, OneFileAndTheirPlaceInTheCommandLine) {
     input.specpath = "/b/spec";
     input.one_file = true;
     input.option_arguments = {"--hidden-import", "x"};
+    input.runtime_hook = "/b/crash_report_hook.py";
     input.project_file = "/p/tool.py";
-    EXPECT_EQ(build_command_line(input),
-              (QStringList{"python3", "-m", "PyInstaller", "--onefile", "--noconfirm", "--clean", "--name",
-                           "tool", "--distpath", "/b/dist", "--workpath", "/b/build", "--specpath", "/b/spec",
-                           "--hidden-import", "x", "/p/tool.py"}));
+    EXPECT_EQ(
+        build_command_line(input),
+        (QStringList{"python3", "-m", "PyInstaller", "--onefile", "--noconfirm", "--clean", "--name", "tool",
+                     "--distpath", "/b/dist", "--workpath", "/b/build", "--specpath", "/b/spec",
+                     "--runtime-hook", "/b/crash_report_hook.py", "--hidden-import", "x", "/p/tool.py"}));
 }
 
 // Entries that cannot build are named before PyInstaller is started.

@@ -60,7 +60,8 @@ TEST(BuiltProgramCheck, JudgesHowTheProgramEnded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CheckOutcome outcome = judge_check_run(c.run, c.windowed, copy, script_folder.path());
+        const CheckOutcome outcome =
+            judge_check_run(c.run, c.windowed, copy, script_folder.filePath("report.py"), "");
         EXPECT_EQ(outcome.verdict, c.verdict);
         EXPECT_EQ(outcome.name, c.named);
     }
@@ -68,22 +69,79 @@ TEST(BuiltProgramCheck, JudgesHowTheProgramEnded) {
 
 // The report says what happened and the fix, and keeps the failure's last lines.
 TEST(BuiltProgramCheck, ReportsInPlainWords) {
-    CheckOutcome module{CheckVerdict::missing_module, "plugins.csv_reader", "", 1, false};
+    CheckOutcome module;
+    module.verdict = CheckVerdict::missing_module;
+    module.name = "plugins.csv_reader";
     EXPECT_EQ(
         check_report_text(module),
         "Check Built Program: PyInstaller did not include the module plugins.csv_reader, so the program "
         "stopped at once (ModuleNotFoundError). Fix: add plugins.csv_reader to this project's hidden "
         "imports (Build > Build Options...) and build again.");
-    CheckOutcome file{CheckVerdict::missing_file, "data/prices.csv", "", 1, false};
+    CheckOutcome file;
+    file.verdict = CheckVerdict::missing_file;
+    file.name = "data/prices.csv";
     EXPECT_TRUE(check_report_text(file).startsWith(
         "Check Built Program: the file data/prices.csv is not in the built program"));
     QStringList lines;
     for (int i = 1; i <= 20; ++i)
         lines << QString("line %1").arg(i);
-    const CheckOutcome failed = judge_check_run(ended(3, lines.join('\n') + "\n"), false, "/tmp/c", "/tmp/p");
+    const CheckOutcome failed =
+        judge_check_run(ended(3, lines.join('\n') + "\n"), false, "/tmp/c", "/tmp/p/tool.py", "");
     EXPECT_EQ(check_report_text(failed),
               "Check Built Program: the program stopped with an error (exit status 3). Its last lines:\n" +
                   lines.mid(8).join('\n'));
+}
+
+// A failure names what was raised and the script's own line, from the error output or, when the program
+// had none (a windowed one), from the crash report it left.
+TEST(BuiltProgramCheck, NamesTheErrorAndTheScriptsLine) {
+    const QString code = "import json\n\nsettings = {}\nprint(settings['colour'])\n";
+    const QString traceback = "Traceback (most recent call last):\n  File \"Tool.py\", line 4, in <module>\n"
+                              "KeyError: 'colour'\n";
+    CrashReport report;
+    report.text = "Crash report of Tool built 2026-12-18 10:00\nThread: main\n\n" + traceback;
+    report.traceback = traceback;
+    const struct {
+        const char* name;
+        LiveRunResult run;
+        std::optional<CrashReport> report;
+    } cases[] = {
+        {"from the error output", ended(1, traceback), std::nullopt},
+        {"from the crash report alone", ended(1, ""), report},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CheckOutcome outcome = judge_check_run(c.run, true, "/tmp/c", "/p/Tool.py", code, c.report);
+        EXPECT_EQ(outcome.verdict, CheckVerdict::failed);
+        EXPECT_EQ(outcome.error, "KeyError: 'colour'");
+        EXPECT_EQ(outcome.place.line, 4);
+        EXPECT_EQ(outcome.place.faulty_line, "print(settings['colour'])");
+        EXPECT_TRUE(check_report_text(outcome).startsWith(
+            "Check Built Program: the program stopped with an error (exit status 1). KeyError: 'colour', "
+            "raised at line 4 of the script. Its last lines:\nTraceback (most recent call last):"));
+    }
+}
+
+// The times of a run become one line; a one-file program is told what its unpacking cost.
+TEST(BuiltProgramCheck, StartUpTimeInPlainWords) {
+    QTemporaryDir folder;
+    LiveRunResult run = ended(0, "");
+    run.started_at_ms = 1'700'000'000'000;
+    run.first_output_ms = 420;
+    run.ended_ms = 900;
+    QFile stamp(folder.filePath("script_started"));
+    ASSERT_TRUE(stamp.open(QIODevice::WriteOnly));
+    stamp.write("1700000000.305");
+    stamp.close();
+    const StartUp measured = measured_start_up(run, stamp.fileName());
+    EXPECT_EQ(start_up_text(measured),
+              "Start-up time: 0.42 s to its first output; the script's first line ran after 0.31 s.");
+    EXPECT_TRUE(one_file_cost_text(measured).contains("at every start (0.31 s here before the script's first "
+                                                      "line)"));
+    run.first_output_ms = -1;
+    EXPECT_EQ(start_up_text(measured_start_up(run, folder.filePath("none"))),
+              "Start-up time: 0.90 s to its end.");
+    EXPECT_EQ(start_up_text(StartUp{}), "");
 }
 
 // The copy is the program as built: its folder whole (links and permissions kept), or the one file.

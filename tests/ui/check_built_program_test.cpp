@@ -1,9 +1,16 @@
 #include "ui/real_build_fixture.h"
 
+#include "ai_tools/error_assistance.h"
 #include "packaging/build_options.h"
+#include "packaging/crash_report_hook.h"
+#include "support/test_home.h"
+#include "ui/editor_document.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QProcess>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -61,19 +68,54 @@ TEST(CheckBuiltProgram, MissingDataFileIsNamedAndOneAnswerRebuildsIt) {
     EXPECT_EQ(f.zipped_program_says("Prices"), "apples,3\nexit 0");
 }
 
-// Any other failure shows its last lines and offers the AI repair package with the check's output.
-TEST(CheckBuiltProgram, OtherFailuresOfferTheRepairPackage) {
+// A windowed program that fails at start: the check names the error and the script's line, the error
+// panel shows it and Go to Error Line goes there. Started by hand with no terminal, as from a file
+// manager, the program leaves a crash report beside itself and says so through the desktop's notifier.
+TEST(CheckBuiltProgram, WindowedFailureIsShownAtTheScriptsLine) {
     REQUIRE_REAL_PYINSTALLER();
-    RealBuildFixture f("Broken.py", "print('starting')\nraise ValueError('bad configuration')\n");
-    f.dialogs.queue(false); // "Build type": console
+    RealBuildFixture f("Broken.py",
+                       "import json\n\nsettings = json.loads('{}')\nprint(settings['colour'])\n");
+    f.dialogs.queue(true);  // "Build type": windowed
     f.dialogs.queue(false); // the summary
-    f.dialogs.queue(true);  // copy the repair package
-    ASSERT_TRUE(f.build_until_checked(1));
+    f.dialogs.queue(true);  // check it now
+    ASSERT_TRUE(f.build_until_checked(1)) << f.console_text().toStdString();
     EXPECT_EQ(f.verdicts, QList<CheckVerdict>{CheckVerdict::failed});
     EXPECT_TRUE(
-        f.console_text().contains("Check Built Program: the program stopped with an error (exit status 1). "
-                                  "Its last lines:\nTraceback (most recent call last):\n"))
+        f.console_text().contains("Check Built Program: the program stopped with an error (exit status "
+                                  "1). KeyError: 'colour', raised at line 4 of the script."))
         << f.console_text().toStdString();
-    EXPECT_TRUE(QApplication::clipboard()->text().contains("ValueError: bad configuration"));
+    EXPECT_TRUE(f.console_text().contains(" --runtime-hook " + f.build_folder() + "/crash_report_hook.py "));
+    ErrorAssistance& errors = f.app->controller().errors;
+    ASSERT_NE(errors.ai_error_panel(), nullptr);
+    EXPECT_EQ(f.workbench().last_error_context->line, 4);
+    EXPECT_TRUE(f.workbench().last_error_context->console.contains("Crash report of Broken built "));
+    errors.go_to_error_line();
+    EXPECT_EQ(f.window().document().cursor().blockNumber() + 1, 4);
+    errors.copy_ai_repair_package(); // the panel's "Copy Project & Error Report"
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("KeyError: 'colour'"));
     EXPECT_TRUE(f.workbench().workflow_build_passed); // the check leaves the workflow alone
+
+    const QString program_folder = f.build_folder() + "/dist/Broken";
+    QTemporaryDir elsewhere;
+    QTemporaryFile notices;
+    ASSERT_TRUE(notices.open());
+    QProcess started;
+    QProcessEnvironment desktop;
+    desktop.insert("PATH", fixtures_dir() + "/notifier:/usr/bin:/bin");
+    desktop.insert("NOTIFIER_RECORD", notices.fileName());
+    started.setProcessEnvironment(desktop);
+    started.setWorkingDirectory(elsewhere.path());
+    started.setStandardInputFile(QProcess::nullDevice());
+    started.start(program_folder + "/Broken");
+    ASSERT_TRUE(started.waitForFinished(60000));
+    EXPECT_EQ(started.exitCode(), 1);
+    const std::optional<CrashReport> report = read_crash_report(program_folder + "/Broken_crash_report.txt");
+    ASSERT_TRUE(report.has_value());
+    EXPECT_TRUE(report->traceback.contains("File \"Broken.py\", line 4, in <module>"))
+        << report->text.toStdString();
+    EXPECT_TRUE(
+        QString::fromUtf8(notices.readAll())
+            .contains("Broken stopped because of an error:\n\nKeyError: 'colour'\n\nA crash report was "
+                      "written to:\n" +
+                      program_folder + "/Broken_crash_report.txt"));
 }
