@@ -41,6 +41,9 @@ class AnsweringDialogs final : public Dialogs {
     YesNoCancel ask_yes_no_cancel(const QString&, const QString&) override {
         return ++boxes, YesNoCancel::no;
     }
+    std::optional<int> ask_choice(const QString&, const QString&, const QStringList&) override {
+        return ++boxes, 0;
+    }
     QString ask_open_file_name(const QString&, const QString&, const QList<FileTypeFilter>&) override {
         return {};
     }

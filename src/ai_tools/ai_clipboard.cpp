@@ -99,6 +99,11 @@ void AiClipboard::copy_ai_prompt(const QString& action) {
     report(QStringLiteral("AI prompt copied to clipboard: ") + prompt->instruction);
 }
 
+void AiClipboard::copy_prompt_with_script(const QString& instruction) {
+    m_editor.set_clipboard_text(ai_prompt_text(instruction, m_document.text()));
+    report(QStringLiteral("AI prompt copied to clipboard: ") + instruction);
+}
+
 std::optional<QString> AiClipboard::cleaned_clipboard() {
     const QString cleaned = clean_ai_code_from_clipboard(m_editor.get_clipboard_text());
     if (cleaned.trimmed().isEmpty()) {

@@ -24,6 +24,8 @@ class AiClipboard final {
     void copy_current_script_for_ai();
     // action: "explain", "improve", "bugs" or "comments".
     void copy_ai_prompt(const QString& action);
+    // A prompt of the workbench's own making, with the whole script.
+    void copy_prompt_with_script(const QString& instruction);
     void insert_ai_clipboard_at_cursor();
     void replace_selection_with_ai_clipboard();
     void replace_whole_script_with_ai_clipboard();

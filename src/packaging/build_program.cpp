@@ -39,7 +39,8 @@ BuildProgram::BuildProgram(Workbench& workbench, QWidget& window, ConsoleView& c
                            WorkbenchPython& python, DependencyTools& dependencies, BuildReadiness& readiness)
     : m_workbench(workbench), m_window(window), m_console(console), m_document(document), m_timer(timer),
       m_operations(operations), m_syntax(syntax), m_files(files), m_workflow(workflow), m_python(python),
-      m_dependencies(dependencies), m_readiness(readiness) {}
+      m_dependencies(dependencies), m_readiness(readiness),
+      m_data_files(workbench, console, document, files) {}
 
 void BuildProgram::register_commands(CommandRegistry& commands) {
     commands.add(cmd::build_exe)
@@ -128,7 +129,7 @@ void BuildProgram::build_exe(std::optional<bool> windowed) {
         return;
     if (!pyinstaller_found()) return;
     // Stored options stand for the questions, and must be usable before PyInstaller is started.
-    const std::optional<BuildOptions> options = load_build_options(current_build_folder());
+    std::optional<BuildOptions> options = load_build_options(current_build_folder());
     const QString script_folder = QFileInfo(project_file).absolutePath();
     if (options && !options_usable(*options, script_folder)) return;
     if (!windowed && options) windowed = options->windowed;
@@ -136,6 +137,9 @@ void BuildProgram::build_exe(std::optional<bool> windowed) {
         windowed = m_workbench.dialogs.ask_yes_no(
             QStringLiteral("Build type"),
             QStringLiteral("Build as a WINDOWED app?\n\nYes = GUI app.\nNo = Console app."));
+    const DataFileOffer::Answer data = m_data_files.settle(options, current_build_folder(), *windowed);
+    if (!data.ai_instruction.isEmpty()) Q_EMIT ai_prompt_wanted(data.ai_instruction);
+    if (!data.go_on) return;
 
     BuildContext context;
     context.name = safe_project_name(project_file);

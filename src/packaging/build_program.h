@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packaging/build_validation.h"
+#include "packaging/data_file_offer.h"
 #include "packaging/toolchain.h"
 
 #include <QObject>
@@ -56,6 +57,8 @@ class BuildProgram final : public QObject {
     // A build passed and the user wants the new program started once from a fresh copy (a console build
     // always; a windowed one when the user said yes).
     void check_wanted();
+    // Before a build, the user asked for an AI prompt with this instruction and the whole script.
+    void ai_prompt_wanted(const QString& instruction);
 
   private:
     struct BuildContext {
@@ -96,4 +99,5 @@ class BuildProgram final : public QObject {
     WorkbenchPython& m_python;
     DependencyTools& m_dependencies;
     BuildReadiness& m_readiness;
+    DataFileOffer m_data_files;
 };

@@ -24,6 +24,10 @@ class Dialogs {
     virtual void show_error(const QString& title, const QString& text) = 0;
     virtual bool ask_yes_no(const QString& title, const QString& text) = 0;
     virtual YesNoCancel ask_yes_no_cancel(const QString& title, const QString& text) = 0;
+    // A question answered by one of `choices`, buttons in that order, the first the default; the index
+    // of the one pressed, absent when the box was closed.
+    virtual std::optional<int> ask_choice(const QString& title, const QString& text,
+                                          const QStringList& choices) = 0;
 
     // Empty when cancelled.
     virtual QString ask_open_file_name(const QString& title, const QString& initial_dir,

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,6 +54,117 @@ def top_level_imports(source):
         elif isinstance(node, ast.ImportFrom) and node.level == 0 and node.module:
             names.add(node.module.split(".")[0])
     return sorted(names)
+
+# Calls that read a file named by their first argument (or one of the keywords below).
+_READERS = {"open", "read_csv", "read_excel", "read_json", "read_table", "read_parquet", "read_feather",
+            "read_pickle", "read_html", "read_xml", "read_fwf", "read_stata", "read_sas", "read_spss",
+            "read_hdf", "read_orc", "load", "loadtxt", "genfromtxt", "fromfile", "connect", "load_workbook",
+            "imread", "PhotoImage", "QPixmap", "QIcon", "QImage", "truetype", "Sound", "ZipFile", "parse",
+            "iterparse"}
+_PATH_KEYWORDS = {"file", "filename", "fname", "path", "filepath", "filepath_or_buffer", "io", "database",
+                  "fp", "name"}
+# Methods of a path object that read it.
+_PATH_READS = {"read_text", "read_bytes", "open", "iterdir", "glob"}
+_BUILDERS = {"join", "joinpath", "Path", "PurePath", "PosixPath", "WindowsPath"}
+_ANCHOR_CALLS = {"dirname", "abspath", "realpath", "resolve", "absolute", "getattr", "expanduser"}
+
+def _call_name(node):
+    if isinstance(node.func, ast.Attribute):
+        return node.func.attr
+    return node.func.id if isinstance(node.func, ast.Name) else ""
+
+def _path_of(node, names, depth=0):
+    """(the relative path a path expression names, whether it starts at the script's own folder);
+    None when a piece of it is not known before the script runs."""
+    if depth > 12:
+        return None
+    if isinstance(node, ast.Constant) and isinstance(node.value, str):
+        return node.value, False
+    if isinstance(node, ast.Name):
+        if node.id == "__file__":
+            return "", True
+        return _path_of(names[node.id], names, depth + 1) if node.id in names else None
+    if isinstance(node, ast.Attribute):
+        if node.attr in ("_MEIPASS", "executable"):
+            return "", True
+        inner = _path_of(node.value, names, depth + 1) if node.attr == "parent" else None
+        return ("", inner[1]) if inner else None
+    if isinstance(node, ast.BinOp) and isinstance(node.op, ast.Div):
+        return _joined([node.left, node.right], names, depth)
+    if isinstance(node, ast.Call):
+        name = _call_name(node)
+        if name in _BUILDERS and (node.args or name == "joinpath"):
+            receiver = [node.func.value] if name == "joinpath" and isinstance(node.func, ast.Attribute) else []
+            return _joined(receiver + list(node.args), names, depth)
+        if name == "with_name" and node.args and isinstance(node.func, ast.Attribute):
+            base, leaf = _path_of(node.func.value, names, depth + 1), _path_of(node.args[0], names, depth + 1)
+            return (leaf[0], base[1]) if base and leaf else None
+        if name in _ANCHOR_CALLS:
+            inner = [_path_of(n, names, depth + 1) for n in list(node.args[:1]) +
+                     ([node.func.value] if isinstance(node.func, ast.Attribute) else [])]
+            return ("", True) if any(part and part[1] for part in inner) else None
+    return None
+
+def _joined(nodes, names, depth):
+    parts, anchored = [], False
+    for node in nodes:
+        piece = _path_of(node, names, depth + 1)
+        if piece is None:
+            return None
+        if piece[1]:
+            parts, anchored = [], True
+        if piece[0]:
+            parts.append(piece[0])
+    return "/".join(parts), anchored
+
+def _writes(node):
+    mode = node.args[1] if len(node.args) > 1 else next(
+        (k.value for k in node.keywords if k.arg == "mode"), None)
+    return isinstance(mode, ast.Constant) and isinstance(mode.value, str) and any(c in mode.value for c in "wax")
+
+def paths_in_script(source):
+    """The files the script names for reading: (path, line, starts at the script's folder, may be made
+    by the script), and the line before which code may go at the top; None when it does not parse."""
+    try:
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            tree = ast.parse(source)
+    except Exception:
+        return None
+    names = {}
+    for node in ast.walk(tree):
+        if isinstance(node, ast.Assign) and len(node.targets) == 1 and isinstance(node.targets[0], ast.Name):
+            names[node.targets[0].id] = node.value
+    found = {}
+    for node in ast.walk(tree):
+        if not isinstance(node, ast.Call):
+            continue
+        name = _call_name(node)
+        target = None
+        if name in _READERS:
+            target = node.args[0] if node.args else next(
+                (k.value for k in node.keywords if k.arg in _PATH_KEYWORDS), None)
+        if target is None and name in _PATH_READS and isinstance(node.func, ast.Attribute):
+            target = node.func.value
+        piece = _path_of(target, names) if target is not None else None
+        if not piece or not piece[0]:
+            continue
+        path = piece[0]
+        if "://" in path or "\n" in path or len(path) > 260 or path.startswith(("/", "\\", "~")) or \
+                (len(path) > 1 and path[1] == ":") or path in (".", ".."):
+            continue
+        made = name == "connect" or (name in ("open", "ZipFile") and _writes(node))
+        line, anchored, was_made = found.get(path, (node.lineno, False, True))
+        found[path] = (min(line, node.lineno), anchored or piece[1], was_made and made)
+    body = tree.body
+    first = 0
+    while first < len(body) and (
+            (first == 0 and isinstance(body[0], ast.Expr) and isinstance(body[0].value, ast.Constant)
+             and isinstance(body[0].value.value, str)) or
+            (isinstance(body[first], ast.ImportFrom) and body[first].module == "__future__")):
+        first += 1
+    insert_at = body[first - 1].end_lineno + 1 if first else 1
+    return sorted((path, line, anchored, made) for path, (line, anchored, made) in found.items()), insert_at
 
 def stdlib_names():
     return sorted(sys.stdlib_module_names)
@@ -287,6 +399,30 @@ std::optional<QStringList> PythonRuntime::top_level_imports(const QString& code)
     }
     PyErr_Clear();
     return names;
+}
+
+std::optional<ScriptPaths> PythonRuntime::paths_in_script(const QString& code) {
+    ensure_started();
+    if (!m_started) return std::nullopt;
+    GilLock gil;
+    PyObject* source = to_python(code);
+    Ref result(call_helper("paths_in_script", source ? PyTuple_Pack(1, source) : nullptr));
+    Py_XDECREF(source);
+    std::optional<ScriptPaths> paths;
+    if (result && PyTuple_Check(result.get()) && PyTuple_Size(result.get()) == 2 &&
+        PyList_Check(PyTuple_GetItem(result.get(), 0))) {
+        paths.emplace();
+        PyObject* found = PyTuple_GetItem(result.get(), 0);
+        for (Py_ssize_t i = 0; i < PyList_Size(found); ++i) {
+            PyObject* item = PyList_GetItem(found, i);
+            if (!PyTuple_Check(item) || PyTuple_Size(item) != 4) continue;
+            paths->paths.append({to_qstring(PyTuple_GetItem(item, 0)), to_int(PyTuple_GetItem(item, 1)),
+                                 PyTuple_GetItem(item, 2) == Py_True, PyTuple_GetItem(item, 3) == Py_True});
+        }
+        paths->insert_line = std::max(1, to_int(PyTuple_GetItem(result.get(), 1)));
+    }
+    PyErr_Clear();
+    return paths;
 }
 
 QStringList PythonRuntime::standard_library_module_names() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,21 @@ struct PythonSyntaxError {
     int end_offset = 0;
     QString text; // the offending line as Python gives it (may be empty, may end with a newline)
     QString filename;
+};
+
+// A file a script names for reading, as its code spells the path.
+struct PathInScript {
+    QString path;             // relative, "/" between folders
+    int line = 0;             // of its first mention
+    bool anchored = false;    // built from the script's own place (__file__), not the working folder
+    bool may_be_made = false; // every mention may create it (written, or a database connected to)
+    bool operator==(const PathInScript&) const = default;
+};
+
+struct ScriptPaths {
+    QList<PathInScript> paths; // sorted by path
+    int insert_line = 1;       // code put at the top goes before this line: after a docstring and
+                               // "from __future__" imports
 };
 
 // The CPython 3.11 runtime the workbench carries, embedded in this process. It starts on first use,
@@ -36,6 +52,10 @@ class PythonRuntime final {
     // The distinct top-level module names the code imports anywhere (absolute imports only), sorted
     // by code point; absent when the code does not parse.
     std::optional<QStringList> top_level_imports(const QString& code);
+    // The relative file paths the code names for reading (open, pathlib, pandas' read_*, numpy's load,
+    // Image.open, sqlite3.connect and the like), found in its syntax tree without running it; absent
+    // when the code does not parse.
+    std::optional<ScriptPaths> paths_in_script(const QString& code);
     // sys.stdlib_module_names, sorted.
     QStringList standard_library_module_names();
     // importlib.util.find_spec for a top-level module name (never a dotted one, which would import).

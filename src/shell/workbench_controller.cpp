@@ -167,6 +167,8 @@ void WorkbenchController::join_error_assistance() {
     const auto copy_repair_package = [this] { errors.copy_ai_repair_package(); };
     connect(&build, &BuildProgram::error_found, this, record_error);
     connect(&build, &BuildProgram::repair_package_wanted, this, copy_repair_package);
+    connect(&build, &BuildProgram::ai_prompt_wanted, this,
+            [this](const QString& instruction) { ai_clipboard.copy_prompt_with_script(instruction); });
     // A built program's failure is shown at the script's line its crash report names.
     connect(&check, &CheckBuiltProgram::error_found, this,
             [this](const QString& kind, const QString& message, const ScriptErrorPlace& place,

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -44,6 +45,20 @@ YesNoCancel QtDialogs::ask_yes_no_cancel(const QString& title, const QString& te
     default:
         return YesNoCancel::cancel;
     }
+}
+
+std::optional<int> QtDialogs::ask_choice(const QString& title, const QString& text,
+                                         const QStringList& choices) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, m_owner);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons << box.addButton(choice, QMessageBox::ActionRole);
+    if (!buttons.isEmpty()) box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    box.setEscapeButton(QMessageBox::NoButton);
+    box.exec();
+    const qsizetype pressed = buttons.indexOf(box.clickedButton());
+    if (pressed < 0) return std::nullopt;
+    return static_cast<int>(pressed);
 }
 
 QString QtDialogs::ask_open_file_name(const QString& title, const QString& initial_dir,

@@ -15,6 +15,8 @@ class QtDialogs final : public Dialogs {
     void show_error(const QString& title, const QString& text) override;
     bool ask_yes_no(const QString& title, const QString& text) override;
     YesNoCancel ask_yes_no_cancel(const QString& title, const QString& text) override;
+    std::optional<int> ask_choice(const QString& title, const QString& text,
+                                  const QStringList& choices) override;
     QString ask_open_file_name(const QString& title, const QString& initial_dir,
                                const QList<FileTypeFilter>& filters) override;
     QString ask_save_file_name(const QString& title, const QString& initial_dir, const QString& initial_name,

@@ -31,6 +31,17 @@ YesNoCancel ScriptedDialogs::ask_yes_no_cancel(const QString& title, const QStri
     return answer.isValid() ? static_cast<YesNoCancel>(answer.toInt()) : YesNoCancel::cancel;
 }
 
+std::optional<int> ScriptedDialogs::ask_choice(const QString& title, const QString& text,
+                                               const QStringList& choices) {
+    boxes.append({QStringLiteral("choice"), title, text});
+    const QString answer = next_answer(QStringLiteral("choice"), title).toString();
+    if (answer.isEmpty()) return std::nullopt;
+    const qsizetype index = choices.indexOf(answer);
+    if (index < 0)
+        ADD_FAILURE() << "\"" << answer.toStdString() << "\" is not a choice of " << title.toStdString();
+    return index < 0 ? std::nullopt : std::optional<int>(static_cast<int>(index));
+}
+
 QString ScriptedDialogs::ask_open_file_name(const QString& title, const QString&,
                                             const QList<FileTypeFilter>&) {
     boxes.append({QStringLiteral("open"), title, {}});

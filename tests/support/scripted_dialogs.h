@@ -15,8 +15,8 @@
 class ScriptedDialogs final : public Dialogs {
   public:
     struct Box {
-        QString kind; // "information", "warning", "error", "yes_no", "yes_no_cancel", "open", "save", "text",
-                      // "colour"
+        QString kind; // "information", "warning", "error", "yes_no", "yes_no_cancel", "choice", "open",
+                      // "save", "text", "colour"
         QString title;
         QString text;
     };
@@ -24,8 +24,10 @@ class ScriptedDialogs final : public Dialogs {
     QList<Box> boxes;
     // The titles of the boxes shown so far, in order.
     QStringList box_titles() const;
-    QQueue<QVariant> answers;  // bool for yes/no; YesNoCancel as int; QString for files, text, colours
-    QString last_initial_text; // what the last text prompt offered
+    // bool for yes/no; YesNoCancel as int; the choice's text for a choice (an empty text closes the box);
+    // QString for files, text, colours
+    QQueue<QVariant> answers;
+    QString last_initial_text;                // what the last text prompt offered
     std::function<void()> before_text_answer; // lets a test act while a text prompt is open
 
     void queue(const QVariant& answer) { answers.enqueue(answer); }
@@ -35,6 +37,8 @@ class ScriptedDialogs final : public Dialogs {
     void show_error(const QString& title, const QString& text) override;
     bool ask_yes_no(const QString& title, const QString& text) override;
     YesNoCancel ask_yes_no_cancel(const QString& title, const QString& text) override;
+    std::optional<int> ask_choice(const QString& title, const QString& text,
+                                  const QStringList& choices) override;
     QString ask_open_file_name(const QString& title, const QString& initial_dir,
                                const QList<FileTypeFilter>& filters) override;
     QString ask_save_file_name(const QString& title, const QString& initial_dir, const QString& initial_name,

@@ -45,8 +45,8 @@ TEST(CheckBuiltProgram, MissingModuleIsNamedAndOneAnswerRebuildsIt) {
     EXPECT_EQ(f.zipped_program_says("Loader/Loader"), "hello from the helper\nexit 0");
 }
 
-// A one-file program that reads a file beside its script: the check names the file, and with it added
-// as data the rebuilt program finds it.
+// A one-file program that reads a file beside its script, built without it although it was offered: the
+// check names the file, and with it added as data the rebuilt program finds it.
 TEST(CheckBuiltProgram, MissingDataFileIsNamedAndOneAnswerRebuildsIt) {
     REQUIRE_REAL_PYINSTALLER();
     RealBuildFixture f(
@@ -56,9 +56,10 @@ TEST(CheckBuiltProgram, MissingDataFileIsNamedAndOneAnswerRebuildsIt) {
     BuildOptions one_file;
     one_file.one_file = true;
     save_build_options(f.build_folder(), one_file, OsFamily::linux_other);
-    f.dialogs.queue(false); // the summary
-    f.dialogs.queue(true);  // add the file and build again
-    f.dialogs.queue(false); // the second summary
+    f.dialogs.queue("Build Without Them"); // the data files question before the build
+    f.dialogs.queue(false);                // the summary
+    f.dialogs.queue(true);                 // add the file and build again
+    f.dialogs.queue(false);                // the second summary: no question now, the file is bundled
     ASSERT_TRUE(f.build_until_checked(2)) << f.console_text().toStdString();
     EXPECT_EQ(f.verdicts, (QList<CheckVerdict>{CheckVerdict::missing_file, CheckVerdict::passed}));
     EXPECT_EQ(load_build_options(f.build_folder())->data, (QList<BuildDataEntry>{{"prices.csv", "."}}));
