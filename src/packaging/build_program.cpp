@@ -16,8 +16,11 @@
 #include "packaging/build_options.h"
 #include "packaging/build_options_dialog.h"
 #include "packaging/build_readiness.h"
+#include "packaging/built_program_check.h"
 #include "packaging/crash_report_hook.h"
 #include "packaging/installer_script.h"
+#include "packaging/portable_zip.h"
+#include "packaging/program_size_dialog.h"
 #include "packaging/project_workflow.h"
 #include "platform/child_process.h"
 #include "platform/failure.h"
@@ -48,6 +51,9 @@ void BuildProgram::register_commands(CommandRegistry& commands) {
         .on_triggered([this] { build_exe(); });
     commands.add(cmd::show_build_options).text(QStringLiteral("Build Options...")).on_triggered([this] {
         show_build_options();
+    });
+    commands.add(cmd::show_program_size).text(QStringLiteral("Program Size...")).on_triggered([this] {
+        show_program_size();
     });
     commands.add(cmd::open_build_folder).text(QStringLiteral("Open Build Folder")).on_triggered([this] {
         open_build_folder();
@@ -148,6 +154,9 @@ void BuildProgram::build_exe(std::optional<bool> windowed) {
     context.project_file = project_file;
     context.source_digest = file_sha256_hex(project_file).value_or(QByteArray());
     context.windowed = *windowed;
+    context.one_file = options && options->one_file;
+    context.script_imports = m_workbench.python.top_level_imports(m_document.text()).value_or(QStringList{});
+    if (options) context.left_out = options->excluded_modules;
     const std::optional<QStringList> command = build_command(context, options, own_source);
     if (command) start_build(context, *command, options);
 }
@@ -216,9 +225,20 @@ void BuildProgram::start_build(BuildContext context, const QStringList& command,
     request.working_dir = QFileInfo(context.project_file).absolutePath();
     request.timeout_ms = BUILD_TIMEOUT_MS;
     request.cancel = operation.cancel_flag();
-    operation.run<ChildProcessResult>(
-        [request](const OperationControl&) { return run_child_process(request); },
-        [this, context](const ChildProcessResult& result) { build_finished(context, result); });
+    // The size is measured on the worker too: a large program folder has thousands of files.
+    PythonRuntime& python = m_workbench.python;
+    const QString exe = QDir(context.dist)
+                            .filePath((context.one_file ? QString() : context.name + QLatin1Char('/')) +
+                                      built_executable_name(context.name, m_workbench.host.os_family));
+    const QString work = QDir(context.build_folder).filePath(QStringLiteral("build/") + context.name);
+    operation.run<BuildRun>(
+        [request, &python, exe, work, context](const OperationControl&) {
+            BuildRun run{run_child_process(request), std::nullopt};
+            if (run.result.outcome == ChildOutcome::ok && QFileInfo(exe).isFile())
+                run.size = measure_program(python, exe, context.one_file, work, context.script_imports);
+            return run;
+        },
+        [this, context](const BuildRun& run) { build_finished(context, run); });
 }
 
 bool BuildProgram::options_usable(const BuildOptions& options, const QString& script_folder) {
@@ -233,9 +253,10 @@ bool BuildProgram::options_usable(const BuildOptions& options, const QString& sc
     return false;
 }
 
-void BuildProgram::build_finished(const BuildContext& context, const ChildProcessResult& result) {
+void BuildProgram::build_finished(const BuildContext& context, const BuildRun& run) {
+    const ChildProcessResult& result = run.result;
     if (result.outcome == ChildOutcome::ok) {
-        build_completed(context, result);
+        build_completed(context, run);
         return;
     }
     if (result.outcome == ChildOutcome::cancelled && !context.dist_existed)
@@ -243,7 +264,8 @@ void BuildProgram::build_finished(const BuildContext& context, const ChildProces
     m_operations.report_outcome(OperationKind::build, operation_result(result, BUILD_TIMEOUT_MS));
 }
 
-void BuildProgram::build_completed(const BuildContext& context, const ChildProcessResult& result) {
+void BuildProgram::build_completed(const BuildContext& context, const BuildRun& run) {
+    const ChildProcessResult& result = run.result;
     if (!result.standard_output.isEmpty()) m_console.write(result.standard_output);
     if (!result.standard_error.isEmpty()) {
         m_workbench.log.log_event(worded(wording::build_title, m_workbench.host.os_family) +
@@ -259,12 +281,13 @@ void BuildProgram::build_completed(const BuildContext& context, const ChildProce
                             .arg(worded(wording::build_created_line, m_workbench.host.os_family),
                                  native_path(validation.exe_path)));
         m_console.write(validation_check_lines(validation));
+        if (run.size) report_program_size(context, *run.size);
         record_detailed_build_history(true, elapsed, validation);
         record_source_digest(context);
         m_operations.finish_background_operation(
             outcome_words(OperationKind::build, {}, m_workbench.host.os_family).status, true);
         m_workflow.mark_workflow_step(2);
-        show_build_success_summary(validation, elapsed);
+        show_build_success_summary(validation, elapsed, run.size);
         // A console program is checked at once; a windowed one has a window to show, so it is asked.
         if (!context.windowed ||
             m_workbench.dialogs.ask_yes_no(
@@ -312,11 +335,13 @@ void BuildProgram::record_detailed_build_history(bool success, double elapsed,
     }
 }
 
-void BuildProgram::show_build_success_summary(const BuildValidation& validation, double elapsed) {
+void BuildProgram::show_build_success_summary(const BuildValidation& validation, double elapsed,
+                                              const std::optional<ProgramSize>& size) {
     const CodeCounts counts = analyse_editor_code(m_document.text());
-    if (!m_workbench.dialogs.ask_yes_no(QStringLiteral("Build Program Complete"),
-                                        build_success_summary_text(validation, m_workbench.current_file,
-                                                                   elapsed, counts.total, counts.code_lines)))
+    if (!m_workbench.dialogs.ask_yes_no(
+            QStringLiteral("Build Program Complete"),
+            build_success_summary_text(validation, m_workbench.current_file, elapsed, counts.total,
+                                       counts.code_lines, size ? program_size_summary(*size) : QString())))
         return;
     if (!m_workbench.shell.open_path(QFileInfo(validation.exe_path).absolutePath()).isEmpty())
         open_build_folder();
@@ -401,4 +426,60 @@ void BuildProgram::show_build_options() {
     m_console.write(
         QStringLiteral("Build options saved: %1\n").arg(native_path(build_options_path(build_folder))));
     m_console.write(describe_build_options(dialog.options()));
+}
+
+// The size is kept with the build, so that the next one can tell what leaving a package out saved.
+void BuildProgram::report_program_size(const BuildContext& context, const ProgramSize& size) {
+    const std::optional<RecordedSize> before = load_recorded_size(context.build_folder);
+    const bool changed = before && before->left_out != context.left_out;
+    m_console.write(QLatin1Char('\n') +
+                    program_size_text(size, changed ? std::optional<qint64>(before->bytes) : std::nullopt,
+                                      context.left_out));
+    try {
+        record_size(context.build_folder, {size.bytes, context.left_out}, m_workbench.host.os_family);
+    } catch (const std::exception& failure) {
+        m_workbench.log.log_exception(QStringLiteral("Could not record the program's size"), failure);
+    }
+}
+
+void BuildProgram::show_program_size() {
+    const QString name = safe_project_name(m_workbench.current_file);
+    const QString build_folder = current_build_folder();
+    const QString exe =
+        latest_built_exe_path(build_folder, name, m_workbench.current_file, m_workbench.host.os_family);
+    if (m_workbench.current_file.isEmpty() || !QFileInfo(exe).isFile()) {
+        m_workbench.dialogs.show_information(
+            QStringLiteral("Program Size"),
+            QStringLiteral("There is no built program to measure yet. Build it first with Build Program."));
+        return;
+    }
+    const bool one_file =
+        QFileInfo(exe).absolutePath() == QDir(build_folder).filePath(QStringLiteral("dist"));
+    const ProgramSize size = measure_program(
+        m_workbench.python, exe, one_file, QDir(build_folder).filePath(QStringLiteral("build/") + name),
+        m_workbench.python.top_level_imports(m_document.text()).value_or(QStringList{}));
+    ProgramSizeDialog dialog(&m_window, name, size,
+                             load_build_options(build_folder).value_or(BuildOptions{}).excluded_modules);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.leave_out = [this](const QString& package) { return leave_out_of_next_build(package); };
+    dialog.exec();
+}
+
+bool BuildProgram::leave_out_of_next_build(const QString& package) {
+    const QString build_folder = current_build_folder();
+    BuildOptions options = stored_or_as_built(build_folder, safe_project_name(m_workbench.current_file),
+                                              m_workbench.host.os_family);
+    if (!options.excluded_modules.contains(package)) options.excluded_modules << package;
+    try {
+        save_build_options(build_folder, options, m_workbench.host.os_family);
+    } catch (const std::exception& failure) {
+        m_workbench.log.log_exception(QStringLiteral("Could not save build options"), failure);
+        m_workbench.dialogs.show_error(
+            QStringLiteral("Program Size"),
+            QStringLiteral("Could not save the build options:\n\n%1").arg(describe_failure(failure).message));
+        return false;
+    }
+    m_console.write(
+        QStringLiteral("%1 is left out of the next build (Build > Build Options...).\n").arg(package));
+    return true;
 }

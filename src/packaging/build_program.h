@@ -2,7 +2,9 @@
 
 #include "packaging/build_validation.h"
 #include "packaging/data_file_offer.h"
+#include "packaging/program_size.h"
 #include "packaging/toolchain.h"
+#include "platform/child_process.h"
 
 #include <QObject>
 #include <QString>
@@ -26,7 +28,6 @@ class ProjectWorkflow;
 class SyntaxCheck;
 class Workbench;
 class WorkbenchPython;
-struct ChildProcessResult;
 class QWidget;
 
 // Build Program: turns the saved script into a program folder with PyInstaller on a worker, then
@@ -47,6 +48,9 @@ class BuildProgram final : public QObject {
     void open_build_folder();
     // Build Options...: the project's stored build choices, shown and changed in their window.
     void show_build_options();
+    // Program Size...: the newest build's size and largest packages, each one another package pulls in
+    // with a button that leaves it out of the next build.
+    void show_program_size();
     void show_build_failure_panel(const QString& error_text, std::optional<int> return_code);
 
   Q_SIGNALS:
@@ -69,6 +73,14 @@ class BuildProgram final : public QObject {
         bool windowed = false;
         QByteArray source_digest;  // of the file PyInstaller is given, recorded once the build passes
         bool dist_existed = false; // before this build began
+        bool one_file = false;
+        QStringList script_imports; // to tell the script's own packages from those others pull in
+        QStringList left_out;       // the packages the options leave out
+    };
+    // PyInstaller's run, and the size of what it made when it succeeded.
+    struct BuildRun {
+        ChildProcessResult result;
+        std::optional<ProgramSize> size;
     };
 
     bool build_prerequisites_met();
@@ -80,12 +92,15 @@ class BuildProgram final : public QObject {
     bool missing_packages_resolved();
     // False, with the problems shown, when stored options name files that are not there.
     bool options_usable(const BuildOptions& options, const QString& script_folder);
-    void build_finished(const BuildContext& context, const ChildProcessResult& result);
-    void build_completed(const BuildContext& context, const ChildProcessResult& result);
+    void build_finished(const BuildContext& context, const BuildRun& run);
+    void build_completed(const BuildContext& context, const BuildRun& run);
+    void report_program_size(const BuildContext& context, const ProgramSize& size);
+    bool leave_out_of_next_build(const QString& package);
     void record_source_digest(const BuildContext& context);
     void record_detailed_build_history(bool success, double elapsed,
                                        const std::optional<BuildValidation>& validation);
-    void show_build_success_summary(const BuildValidation& validation, double elapsed);
+    void show_build_success_summary(const BuildValidation& validation, double elapsed,
+                                    const std::optional<ProgramSize>& size);
 
     Workbench& m_workbench;
     QWidget& m_window;

@@ -104,7 +104,8 @@ QString failed_check_labels(const BuildValidation& validation) {
 }
 
 QString build_success_summary_text(const BuildValidation& validation, const QString& project_file,
-                                   double elapsed_seconds, int total_lines, int code_lines) {
+                                   double elapsed_seconds, int total_lines, int code_lines,
+                                   const QString& size_summary) {
     QStringList check_lines;
     for (const ValidationCheck& check : validation.checks)
         check_lines << (check.holds ? QStringLiteral("\u2713 ") : QStringLiteral("\u2717 ")) + check.label;
@@ -117,6 +118,7 @@ QString build_success_summary_text(const BuildValidation& validation, const QStr
                .arg(code_lines)
                .arg(format_elapsed(elapsed_seconds)) +
            check_lines.join(QLatin1Char('\n')) +
+           (size_summary.isEmpty() ? QString() : QStringLiteral("\n\n") + size_summary) +
            QStringLiteral("\n\nProgram:\n%1\n\nOpen the build folder now?").arg(validation.exe_path);
 }
 

@@ -59,8 +59,10 @@ QString validation_check_lines(const BuildValidation& validation);
 // The labels of the checks that do not hold, joined by ", ".
 QString failed_check_labels(const BuildValidation& validation);
 
+// `size_summary`, when there is one, comes before the program's path.
 QString build_success_summary_text(const BuildValidation& validation, const QString& project_file,
-                                   double elapsed_seconds, int total_lines, int code_lines);
+                                   double elapsed_seconds, int total_lines, int code_lines,
+                                   const QString& size_summary = {});
 
 // Appends a detailed build row and keeps the last 100.
 void append_detailed_build_row(Json& history, const QString& project_key, const QString& project_file,

@@ -1,5 +1,6 @@
 #include "packaging/built_program_check.h"
 
+#include "app/project_names.h"
 #include "platform/failure.h"
 
 #include <QDir>
@@ -80,6 +81,16 @@ bool built_windowed(const QString& spec_file) {
     QFile written(spec_file);
     if (!written.open(QIODevice::ReadOnly)) return false;
     return written.readAll().contains("console=False");
+}
+
+BuildOptions stored_or_as_built(const QString& build_folder, const QString& name, OsFamily os) {
+    if (std::optional<BuildOptions> stored = load_build_options(build_folder)) return *stored;
+    BuildOptions options;
+    options.windowed = built_windowed(QDir(build_folder).filePath(QStringLiteral("spec/%1.spec").arg(name)));
+    options.one_file =
+        QFileInfo(QDir(build_folder).filePath(QStringLiteral("dist/") + built_executable_name(name, os)))
+            .isFile();
+    return options;
 }
 
 CheckOutcome judge_check_run(const LiveRunResult& run, bool windowed, const QString& copy_root,

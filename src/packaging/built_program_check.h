@@ -1,6 +1,7 @@
 #pragma once
 
 #include "operations/script_traceback.h"
+#include "packaging/build_options.h"
 #include "packaging/crash_report_hook.h"
 #include "platform/live_process.h"
 
@@ -44,6 +45,8 @@ QString copy_built_program(const QString& exe_path, const QString& dist, const Q
 
 // Whether the build made a windowed program, read from the spec file PyInstaller wrote.
 bool built_windowed(const QString& spec_file);
+// The project's stored build options; without them, options as the newest build was made.
+BuildOptions stored_or_as_built(const QString& build_folder, const QString& name, OsFamily os);
 
 // What the run says. `copy_root` is where the copy ran; `script_folder` where the project's files are,
 // `script_code` the script's text for mapping the traceback to its lines. A crash report the program

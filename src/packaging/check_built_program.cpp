@@ -183,18 +183,9 @@ void CheckBuiltProgram::offer_fix(const CheckOutcome& outcome, const QString& re
             : QStringLiteral("\n\nAdd %1 to this project's data files and build again?").arg(outcome.name);
     if (!m_workbench.dialogs.ask_yes_no(title, report + question)) return;
 
-    // Without stored options, they start as the build that was just checked was made.
     const QString build_folder = m_build.current_build_folder();
-    const QString name = safe_project_name(m_workbench.current_file);
-    const std::optional<BuildOptions> stored = load_build_options(build_folder);
-    BuildOptions options = stored.value_or(BuildOptions{});
-    if (!stored) {
-        options.windowed = outcome.windowed;
-        options.one_file = QFileInfo(QDir(build_folder)
-                                         .filePath(QStringLiteral("dist/") +
-                                                   built_executable_name(name, m_workbench.host.os_family)))
-                               .isFile();
-    }
+    BuildOptions options = stored_or_as_built(build_folder, safe_project_name(m_workbench.current_file),
+                                              m_workbench.host.os_family);
     if (module) {
         if (!options.hidden_imports.contains(outcome.name)) options.hidden_imports << outcome.name;
     } else {

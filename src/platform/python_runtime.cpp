@@ -166,6 +166,24 @@ def paths_in_script(source):
     insert_at = body[first - 1].end_lineno + 1 if first else 1
     return sorted((path, line, anchored, made) for path, (line, anchored, made) in found.items()), insert_at
 
+def text_triples(text):
+    """Every (text, text, text) tuple inside a Python literal, in order; None when it is not one."""
+    try:
+        value = ast.literal_eval(text)
+    except Exception:
+        return None
+    found, stack = [], [value]
+    while stack:
+        item = stack.pop()
+        if isinstance(item, (list, tuple)):
+            if len(item) == 3 and all(isinstance(part, str) for part in item):
+                found.append(tuple(item))
+            else:
+                stack.extend(reversed(item))
+        elif isinstance(item, dict):
+            stack.extend(reversed(list(item.values())))
+    return found
+
 def stdlib_names():
     return sorted(sys.stdlib_module_names)
 
@@ -423,6 +441,26 @@ std::optional<ScriptPaths> PythonRuntime::paths_in_script(const QString& code) {
     }
     PyErr_Clear();
     return paths;
+}
+
+std::optional<QList<QStringList>> PythonRuntime::text_triples(const QString& literal) {
+    ensure_started();
+    if (!m_started) return std::nullopt;
+    GilLock gil;
+    PyObject* text = to_python(literal);
+    Ref result(call_helper("text_triples", text ? PyTuple_Pack(1, text) : nullptr));
+    Py_XDECREF(text);
+    std::optional<QList<QStringList>> triples;
+    if (result && PyList_Check(result.get())) {
+        triples.emplace();
+        for (Py_ssize_t i = 0; i < PyList_Size(result.get()); ++i) {
+            PyObject* item = PyList_GetItem(result.get(), i);
+            triples->append({to_qstring(PyTuple_GetItem(item, 0)), to_qstring(PyTuple_GetItem(item, 1)),
+                             to_qstring(PyTuple_GetItem(item, 2))});
+        }
+    }
+    PyErr_Clear();
+    return triples;
 }
 
 QStringList PythonRuntime::standard_library_module_names() {

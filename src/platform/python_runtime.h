@@ -56,6 +56,9 @@ class PythonRuntime final {
     // Image.open, sqlite3.connect and the like), found in its syntax tree without running it; absent
     // when the code does not parse.
     std::optional<ScriptPaths> paths_in_script(const QString& code);
+    // Every tuple of three texts inside a Python literal (ast.literal_eval: nothing is run), in the
+    // literal's order; absent when the text is not a literal.
+    std::optional<QList<QStringList>> text_triples(const QString& literal);
     // sys.stdlib_module_names, sorted.
     QStringList standard_library_module_names();
     // importlib.util.find_spec for a top-level module name (never a dotted one, which would import).

@@ -63,6 +63,7 @@ inline constexpr CommandId open_created_files_folder{"open_created_files_folder"
 // Building and packaging
 inline constexpr CommandId build_exe{"build_exe"};
 inline constexpr CommandId show_build_options{"show_build_options"};
+inline constexpr CommandId show_program_size{"show_program_size"};
 inline constexpr CommandId check_built_program{"check_built_program"};
 inline constexpr CommandId create_portable_zip{"create_portable_zip"};
 inline constexpr CommandId build_installer{"build_installer"};

@@ -42,8 +42,8 @@ void fill_file_menu(QMenu* file, CommandRegistry& commands) {
 // Debian package on Linux only.
 void fill_build_menu(QMenu* build, CommandRegistry& commands, OsFamily os) {
     add_entries(commands, build,
-                {cmd::build_exe, cmd::show_build_options, cmd::check_built_program, cmd::create_portable_zip,
-                 separator});
+                {cmd::build_exe, cmd::show_build_options, cmd::show_program_size, cmd::check_built_program,
+                 cmd::create_portable_zip, separator});
     commands.place(build, cmd::build_installer)->setVisible(os == OsFamily::windows);
     commands.place(build, cmd::build_linux_package)->setVisible(os == OsFamily::linux_other);
     add_entries(commands, build, {cmd::open_build_folder, cmd::open_project_folder});

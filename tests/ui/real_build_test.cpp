@@ -2,6 +2,7 @@
 
 #include "packaging/build_options.h"
 #include "packaging/data_files.h"
+#include "packaging/program_size.h"
 #include "support/test_home.h"
 #include "ui/editor_document.h"
 #include "ui/main_window.h"
@@ -9,13 +10,41 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QApplication>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// A program folder's files and bytes, counted here by walking it.
+qint64 walked_bytes(const QString& folder) {
+    qint64 bytes = 0;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+         it.hasNext();)
+        bytes += QFileInfo(it.next()).size();
+    return bytes;
+}
+
+int walked_files(const QString& folder) {
+    int files = 0;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+         it.hasNext(); it.next())
+        ++files;
+    return files;
+}
+
+} // namespace
+
 // A console program using a library from Debian's archive: built one-folder by the real PyInstaller,
 // checked from a fresh copy, zipped, and run again from the archive unpacked elsewhere, its
-// executable bits kept.
+// executable bits kept. Its size is told with its largest packages; one another package pulls in is
+// left out in one click, and the next build tells the size before and after.
 TEST(RealBuild, ProgramWithALibraryRunsFromItsArchiveUnpackedElsewhere) {
     REQUIRE_REAL_PYINSTALLER();
     RealBuildFixture f("Fetcher.py", "import requests\n\nprint('requests', requests.__version__)\n");
@@ -24,9 +53,44 @@ TEST(RealBuild, ProgramWithALibraryRunsFromItsArchiveUnpackedElsewhere) {
     ASSERT_TRUE(f.build_until_checked(1)) << f.console_text().toStdString();
     EXPECT_EQ(f.verdicts, QList<CheckVerdict>{CheckVerdict::passed}) << f.console_text().toStdString();
     EXPECT_TRUE(f.console_text().contains("What it printed last:\nrequests 2."));
+    EXPECT_TRUE(f.console_text().contains("\nStart-up time: ")) << f.console_text().toStdString();
+    const QString program = f.build_folder() + "/dist/Fetcher";
+    EXPECT_TRUE(f.console_text().contains("--- Program size ---\n" + size_text(walked_bytes(program)) +
+                                          " in " + QString::number(walked_files(program)) +
+                                          " files (one folder)\n"))
+        << f.console_text().toStdString();
+    EXPECT_TRUE(
+        f.console_text().contains(QRegularExpression(" MB  cryptography +pulled in by another package\n")));
+    EXPECT_TRUE(f.dialogs.boxes.back().text.contains("\n\nSize: " + size_text(walked_bytes(program)) +
+                                                     "\nLargest packages: Python and shared libraries ("))
+        << f.dialogs.boxes.back().text.toStdString();
     const QString unzipped = f.zipped_program_says("Fetcher/Fetcher");
     EXPECT_TRUE(unzipped.startsWith("requests 2.")) << unzipped.toStdString();
     EXPECT_TRUE(unzipped.endsWith("\nexit 0"));
+
+    const qint64 before = walked_bytes(program);
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "program_size_dialog");
+        EXPECT_EQ(dialog->findChild<QPushButton*>("leave_out_requests"), nullptr); // the script's own
+        auto* leave_out = dialog->findChild<QPushButton*>("leave_out_cryptography");
+        ASSERT_NE(leave_out, nullptr);
+        leave_out->click();
+        EXPECT_FALSE(leave_out->isEnabled());
+        dialog->findChild<QPushButton*>("program_size_close")->click();
+    });
+    f.run("show_program_size");
+    EXPECT_EQ(load_build_options(f.build_folder())->excluded_modules, QStringList{"cryptography"});
+    f.dialogs.queue(false); // the summary; the stored options stand for "Build type"
+    ASSERT_TRUE(f.build_until_checked(2)) << f.console_text().toStdString();
+    EXPECT_EQ(f.verdicts.last(), CheckVerdict::passed) << f.console_text().toStdString();
+    EXPECT_LT(walked_bytes(program), before);
+    EXPECT_TRUE(f.console_text().contains("--exclude-module cryptography"));
+    EXPECT_TRUE(f.console_text().contains(
+        "Before the packages left out changed (now cryptography): " + size_text(before) + "\n"))
+        << f.console_text().toStdString();
+    EXPECT_FALSE(f.console_text().section("--- Program size ---", -1).contains(" cryptography "));
 }
 
 // A windowed build is offered the check rather than checked unasked; started, it passes.
