@@ -1,8 +1,13 @@
-// Check Built Program's own cost on one built program: copying it to a fresh folder, and running the
-// copy through the check's reader against running the build in place. Medians of five.
-// Run as: bench_check_overhead EXE DIST NAME
+// Check Built Program's own cost on one built program: copying it to a fresh folder, running the copy
+// through the check's reader (with the crash report and start-up time read after it) against running the
+// build in place, and measuring the program's size from PyInstaller's work folder. Medians of five.
+// Run as: bench_check_overhead EXE DIST NAME WORK
+// or, to write the crash report step a build carries: bench_check_overhead --hook NAME FOLDER
 #include "packaging/built_program_check.h"
+#include "packaging/crash_report_hook.h"
+#include "packaging/program_size.h"
 #include "platform/live_process.h"
+#include "platform/python_runtime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,16 +38,23 @@ double seconds_in_place(const QString& exe) {
     return wall.nsecsElapsed() / 1e9;
 }
 
-double seconds_through_check(const QString& exe) {
+double seconds_through_check(const QString& exe, const QString& name) {
+    QTemporaryDir stamps;
+    const QString stamp = stamps.filePath("script_started");
     LiveProcess child(1000, 64 * 1024);
     LiveRunRequest request;
     request.command = {exe};
     request.working_dir = QFileInfo(exe).absolutePath();
     request.timeout_ms = CHECK_TIME_LIMIT_MS;
+    request.environment.insert(CHECK_RUN_VARIABLE, stamp);
     QEventLoop loop;
     QElapsedTimer wall;
     wall.start();
-    child.start(request, [&](const LiveRunResult&) { loop.quit(); });
+    child.start(request, [&](const LiveRunResult& run) {
+        read_crash_report(request.working_dir + "/" + crash_report_file_name(name));
+        measured_start_up(run, stamp);
+        loop.quit();
+    });
     loop.exec();
     return wall.nsecsElapsed() / 1e9;
 }
@@ -51,12 +63,20 @@ double seconds_through_check(const QString& exe) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_check_overhead EXE DIST NAME\n");
+    if (argc == 4 && QByteArray(argv[1]) == "--hook") {
+        write_crash_hook(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[2]), "bench", false);
+        std::printf("%s\n", qPrintable(crash_hook_path(QString::fromLocal8Bit(argv[3]))));
+        return 0;
+    }
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: bench_check_overhead EXE DIST NAME WORK | --hook NAME FOLDER\n");
         return 2;
     }
     const QString exe = QString::fromLocal8Bit(argv[1]);
-    std::vector<double> copying, in_place, checked;
+    const QString name = QString::fromLocal8Bit(argv[3]);
+    PythonRuntime python;
+    python.start();
+    std::vector<double> copying, in_place, checked, sizing;
     for (int run = 0; run < 5; ++run) {
         QTemporaryDir fresh;
         QElapsedTimer wall;
@@ -65,9 +85,13 @@ int main(int argc, char** argv) {
                                                 QString::fromLocal8Bit(argv[3]), fresh.path());
         copying.push_back(wall.nsecsElapsed() / 1e9);
         in_place.push_back(seconds_in_place(exe));
-        checked.push_back(seconds_through_check(copy));
+        checked.push_back(seconds_through_check(copy, name));
+        wall.restart();
+        measure_program(python, exe, false, QString::fromLocal8Bit(argv[4]), {});
+        sizing.push_back(wall.nsecsElapsed() / 1e9);
     }
-    std::printf("copy %.3f s, run in place %.3f s, run of the copy through the check %.3f s\n",
-                median(copying), median(in_place), median(checked));
+    std::printf("copy %.3f s, run in place %.3f s, run of the copy through the check %.3f s, size measured "
+                "in %.3f s\n",
+                median(copying), median(in_place), median(checked), median(sizing));
     return 0;
 }

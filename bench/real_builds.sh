@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built-in examples built by the real PyInstaller (the offline toolchain's wheels that
 # scripts/bootstrap unpacked into the build folder), one-folder and one-file, as Build Program runs
-# it: wall time and size of each result, then Check Built Program's own cost on the first build.
+# it: wall time and size of each result, then Check Built Program's own cost on the CSV example, without
+# and with the crash report step.
 # Usage: bench/real_builds.sh [-b BUILD_DIR]
 set -euo pipefail
 build_dir=build
@@ -36,6 +37,15 @@ for example in "$(dirname "$0")"/../resources/examples/*.py; do
 done
 # The CSV example needs no network and writes only into its working folder.
 checked=simple_csv_analysis
-echo "Check Built Program on $checked (one-folder):"
 overhead=$(realpath "$overhead")
-(cd "$work" && "$overhead" "$work/$checked-onedir/dist/$checked/$checked" "$work/$checked-onedir/dist" "$checked")
+echo "Check Built Program on $checked (one-folder):"
+(cd "$work" && "$overhead" "$work/$checked-onedir/dist/$checked/$checked" "$work/$checked-onedir/dist" "$checked" \
+  "$work/$checked-onedir/build/$checked")
+# The same program carrying the crash report step, as every build of the workbench does.
+out=$work/$checked-hook
+hook=$("$overhead" --hook "$checked" "$out")
+"$work/env/bin/python" -m PyInstaller --onedir --noconfirm --clean --name "$checked" --distpath "$out/dist" \
+  --workpath "$out/build" --specpath "$out/spec" --log-level WARN --runtime-hook "$hook" \
+  "$(dirname "$0")/../resources/examples/$checked.py" >/dev/null 2>&1
+echo "Check Built Program on $checked with the crash report step (one-folder):"
+(cd "$work" && "$overhead" "$out/dist/$checked/$checked" "$out/dist" "$checked" "$out/build/$checked")

@@ -62,6 +62,11 @@ QString as_script_relative(const QString& path, const QString& copy_root) {
     return QString();
 }
 
+// ", raised at line 4 of the script", when the traceback named one.
+QString at_line(const ScriptErrorPlace& place) {
+    return place.line > 0 ? QStringLiteral(", raised at line %1 of the script").arg(place.line) : QString();
+}
+
 } // namespace
 
 QString copy_built_program(const QString& exe_path, const QString& dist, const QString& name,
@@ -164,15 +169,15 @@ QString check_report_text(const CheckOutcome& outcome) {
     case CheckVerdict::missing_module:
         return QStringLiteral(
                    "Check Built Program: PyInstaller did not include the module %1, so the program "
-                   "stopped at once (ModuleNotFoundError). Fix: add %1 to this project's hidden "
+                   "stopped at once (ModuleNotFoundError%2). Fix: add %1 to this project's hidden "
                    "imports (Build > Build Options...) and build again.")
-            .arg(outcome.name);
+            .arg(outcome.name, at_line(outcome.place));
     case CheckVerdict::missing_file:
         return QStringLiteral(
                    "Check Built Program: the file %1 is not in the built program, so the program "
-                   "stopped (FileNotFoundError). Fix: add %1 to this project's data files (Build > "
+                   "stopped (FileNotFoundError%2). Fix: add %1 to this project's data files (Build > "
                    "Build Options...) and build again.")
-            .arg(outcome.name);
+            .arg(outcome.name, at_line(outcome.place));
     case CheckVerdict::failed:
         break;
     }
@@ -182,11 +187,8 @@ QString check_report_text(const CheckOutcome& outcome) {
                   .arg(outcome.exit_code)
             : QStringLiteral("Check Built Program: the program could not be run.");
     if (!outcome.error.isEmpty())
-        text += outcome.place.line > 0
-                    ? QStringLiteral(" %1, raised at line %2 of the script.")
-                          .arg(outcome.error.section(QLatin1Char('\n'), 0, 0))
-                          .arg(outcome.place.line)
-                    : QStringLiteral(" %1.").arg(outcome.error.section(QLatin1Char('\n'), 0, 0));
+        text += QStringLiteral(" %1%2.").arg(outcome.error.section(QLatin1Char('\n'), 0, 0),
+                                             at_line(outcome.place));
     if (!outcome.last_lines.isEmpty()) text += QStringLiteral(" Its last lines:\n") + outcome.last_lines;
     return text;
 }

@@ -171,11 +171,9 @@ void CheckBuiltProgram::judged(const CheckOutcome& outcome) {
 void CheckBuiltProgram::offer_fix(const CheckOutcome& outcome, const QString& report) {
     const QString title = QStringLiteral("Check Built Program");
     if (outcome.verdict == CheckVerdict::passed || outcome.verdict == CheckVerdict::still_running) return;
-    if (outcome.verdict == CheckVerdict::failed) {
-        Q_EMIT error_found(QStringLiteral("Built program check"), report, outcome.place, m_document.text(),
-                           outcome.crash_report.isEmpty() ? outcome.last_lines : outcome.crash_report);
-        return;
-    }
+    Q_EMIT error_found(QStringLiteral("Built program check"), report, outcome.place, m_document.text(),
+                       outcome.crash_report.isEmpty() ? outcome.last_lines : outcome.crash_report);
+    if (outcome.verdict == CheckVerdict::failed) return;
     const bool module = outcome.verdict == CheckVerdict::missing_module;
     const QString question =
         module

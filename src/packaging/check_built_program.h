@@ -34,11 +34,11 @@ class CheckBuiltProgram final : public QObject {
     bool checking() const { return m_child != nullptr; }
 
   Q_SIGNALS:
-    // The program failed in a way with no fix of ours: what the error report needs, with the script's
-    // line the error was raised at (0 when the program did not tell).
+    // The program failed: what the error report needs, with the script's line the error was raised at
+    // (0 when the program did not tell). A fix of ours is offered after it.
     void error_found(const QString& kind, const QString& message, const ScriptErrorPlace& place,
                      const QString& code, const QString& output);
-    // After each check, once its fix was offered.
+    // After each check, once its fix was offered or declined.
     void checked(const CheckOutcome& outcome);
 
   private:

@@ -169,15 +169,19 @@ void WorkbenchController::join_error_assistance() {
     connect(&build, &BuildProgram::repair_package_wanted, this, copy_repair_package);
     connect(&build, &BuildProgram::ai_prompt_wanted, this,
             [this](const QString& instruction) { ai_clipboard.copy_prompt_with_script(instruction); });
-    // A built program's failure is shown at the script's line its crash report names.
+    // A built program's failure is marked at the script's line its traceback names; one with no fix of
+    // ours opens the error panel.
     connect(&check, &CheckBuiltProgram::error_found, this,
             [this](const QString& kind, const QString& message, const ScriptErrorPlace& place,
                    const QString& code, const QString& output) {
                 const ErrorPlace at{place.line, place.column, place.faulty_line};
                 m_window.document().set_error_line(
                     errors.set_last_error_context(kind, message, at, code, output).line);
-                errors.show_ai_error_panel(QStringLiteral("The built program stopped with an error"));
             });
+    connect(&check, &CheckBuiltProgram::checked, this, [this](const CheckOutcome& outcome) {
+        if (outcome.verdict == CheckVerdict::failed)
+            errors.show_ai_error_panel(QStringLiteral("The built program stopped with an error"));
+    });
 }
 
 void WorkbenchController::wire_commands() {

@@ -38,8 +38,8 @@ TEST(CheckBuiltProgram, MissingModuleIsNamedAndOneAnswerRebuildsIt) {
     EXPECT_TRUE(f.check_question().endsWith(
         "\n\nAdd loader_helper to this project's hidden imports and build again?"));
     EXPECT_TRUE(console.contains("hello from the helper\n"));
-    EXPECT_TRUE(console.endsWith("Check Built Program: passed. The program ran from a fresh copy outside the "
-                                 "project folder and ended normally.\n"))
+    EXPECT_TRUE(console.contains("Check Built Program: passed. The program ran from a fresh copy outside the "
+                                 "project folder and ended normally.\nStart-up time: "))
         << console.toStdString();
     EXPECT_TRUE(f.workbench().workflow_build_passed);
     EXPECT_EQ(f.zipped_program_says("Loader/Loader"), "hello from the helper\nexit 0");
@@ -64,7 +64,10 @@ TEST(CheckBuiltProgram, MissingDataFileIsNamedAndOneAnswerRebuildsIt) {
     EXPECT_EQ(f.verdicts, (QList<CheckVerdict>{CheckVerdict::missing_file, CheckVerdict::passed}));
     EXPECT_EQ(load_build_options(f.build_folder())->data, (QList<BuildDataEntry>{{"prices.csv", "."}}));
     EXPECT_TRUE(f.check_question().startsWith(
-        "Check Built Program: the file prices.csv is not in the built program"));
+        "Check Built Program: the file prices.csv is not in the built program, so the program stopped "
+        "(FileNotFoundError, raised at line 3 of the script)."))
+        << f.check_question().toStdString();
+    EXPECT_EQ(f.workbench().last_error_context->line, 3); // Go to Error Line goes there
     EXPECT_TRUE(f.console_text().contains("apples,3\n"));
     EXPECT_EQ(f.zipped_program_says("Prices"), "apples,3\nexit 0");
 }
