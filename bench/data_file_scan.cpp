@@ -1,8 +1,11 @@
-// The scan for the files a script reads, before a build: a 5,000-line script through the embedded
-// Python's syntax tree. Median of twenty.
+// The scan for the files a script reads, before a build: the built-in examples, each with a few reads
+// of its own, repeated to 5,000 lines and scanned through the embedded Python's syntax tree. Median of
+// twenty.
 #include "platform/python_runtime.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -10,18 +13,21 @@
 #include <vector>
 
 int main() {
-    // Functions that read, write and compute, as a long data script has them.
-    QString script = "import json\nimport os\nfrom pathlib import Path\nimport pandas as pd\n\n"
-                     "HERE = os.path.dirname(os.path.abspath(__file__))\n\n";
-    for (int function = 0; script.count('\n') < 5000; ++function)
-        script += QString("def step_%1(rows):\n"
-                          "    frame = pd.read_csv('data/part_%1.csv')\n"
-                          "    with open(os.path.join(HERE, 'settings_%1.json')) as settings:\n"
-                          "        options = json.load(settings)\n"
-                          "    total = sum(row['amount'] * options.get('rate', 1) for row in rows)\n"
-                          "    Path('out_%1.txt').write_text(str(total))\n"
-                          "    return [value for value in frame['x'] if value > %1]\n\n")
-                      .arg(function);
+    QStringList examples;
+    for (const QString& name : QDir(TESSELLAR_EXAMPLES_DIR).entryList({"*.py"}, QDir::Files, QDir::Name)) {
+        QFile file(QDir(TESSELLAR_EXAMPLES_DIR).filePath(name));
+        if (file.open(QIODevice::ReadOnly)) examples << QString::fromUtf8(file.readAll());
+    }
+    if (examples.isEmpty()) {
+        std::fprintf(stderr, "no examples in %s\n", TESSELLAR_EXAMPLES_DIR);
+        return 1;
+    }
+    QString script;
+    for (int part = 0; script.count('\n') < 5000; ++part)
+        script += examples[part % examples.size()] +
+                  QString("\nwith open('data/part_%1.csv') as part:\n    rows = part.read().splitlines()\n"
+                          "settings = json.load(open(os.path.join(HERE, 'settings_%1.json')))\n\n")
+                      .arg(part);
     PythonRuntime python;
     python.start();
     std::vector<double> seconds;
@@ -33,8 +39,9 @@ int main() {
         seconds.push_back(wall.nsecsElapsed() / 1e9);
     }
     std::sort(seconds.begin(), seconds.end());
-    std::printf("%lld lines, %lld paths found: median %.1f ms, slowest %.1f ms\n",
-                static_cast<long long>(script.count('\n')), static_cast<long long>(found),
+    std::printf("%lld lines (%lld KB), %lld paths found: median %.1f ms, slowest %.1f ms\n",
+                static_cast<long long>(script.count('\n')),
+                static_cast<long long>(script.toUtf8().size() / 1024), static_cast<long long>(found),
                 seconds[seconds.size() / 2] * 1000, seconds.back() * 1000);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "packaging/build_program.h"
 #include "packaging/crash_report_hook.h"
 #include "packaging/portable_zip.h"
+#include "packaging/program_size.h"
 #include "platform/failure.h"
 #include "platform/live_process.h"
 #include "platform/operation.h"
@@ -162,6 +163,10 @@ void CheckBuiltProgram::judged(const CheckOutcome& outcome) {
     m_console.write(report + QLatin1Char('\n'));
     if (const QString start_up = start_up_text(outcome.start_up); !start_up.isEmpty())
         m_console.write(start_up + QLatin1Char('\n'));
+    if (const std::optional<RecordedSize> size = load_recorded_size(m_build.current_build_folder()))
+        m_console.write(
+            QStringLiteral("Program size: %1 (Build > Program Size... lists its largest packages).\n")
+                .arg(size_text(size->bytes)));
     if (m_one_file) m_console.write(one_file_cost_text(outcome.start_up) + QLatin1Char('\n'));
     m_workbench.log.log_event(QStringLiteral("Check Built Program"), report);
     offer_fix(outcome, report);

@@ -17,7 +17,7 @@ namespace {
 // The helpers run as Python so the warnings filter and the exception attributes are handled by
 // Python's own rules; the C side only converts the results.
 constexpr const char* helper_source = R"PY(
-import ast, builtins, importlib, importlib.util, sys, warnings
+import ast, builtins, gc, importlib, importlib.util, sys, warnings
 
 def _text(value):
     return value if isinstance(value, str) else ""
@@ -125,20 +125,26 @@ def _writes(node):
 def paths_in_script(source):
     """The files the script names for reading: (path, line, starts at the script's folder, may be made
     by the script), and the line before which code may go at the top; None when it does not parse."""
+    # The tree is tens of thousands of objects that hold no cycles: the collector would only slow it.
+    collecting = gc.isenabled()
+    gc.disable()
     try:
         with warnings.catch_warnings():
             warnings.simplefilter("ignore")
             tree = ast.parse(source)
+        names, calls = {}, []
+        for node in ast.walk(tree):
+            if isinstance(node, ast.Call):
+                calls.append(node)
+            elif isinstance(node, ast.Assign) and len(node.targets) == 1 and isinstance(node.targets[0], ast.Name):
+                names[node.targets[0].id] = node.value
     except Exception:
         return None
-    names = {}
-    for node in ast.walk(tree):
-        if isinstance(node, ast.Assign) and len(node.targets) == 1 and isinstance(node.targets[0], ast.Name):
-            names[node.targets[0].id] = node.value
+    finally:
+        if collecting:
+            gc.enable()
     found = {}
-    for node in ast.walk(tree):
-        if not isinstance(node, ast.Call):
-            continue
+    for node in calls:
         name = _call_name(node)
         target = None
         if name in _READERS:

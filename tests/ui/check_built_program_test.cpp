@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,10 @@ TEST(CheckBuiltProgram, MissingDataFileIsNamedAndOneAnswerRebuildsIt) {
         << f.check_question().toStdString();
     EXPECT_EQ(f.workbench().last_error_context->line, 3); // Go to Error Line goes there
     EXPECT_TRUE(f.console_text().contains("apples,3\n"));
+    EXPECT_TRUE(f.console_text().contains(
+        QRegularExpression("\nOne file: this program unpacks itself into a temporary folder at every start "
+                           "\\([0-9.]+ s here before the script's first line\\), and one-file programs")))
+        << f.console_text().toStdString();
     EXPECT_EQ(f.zipped_program_says("Prices"), "apples,3\nexit 0");
 }
 

@@ -53,7 +53,10 @@ TEST(RealBuild, ProgramWithALibraryRunsFromItsArchiveUnpackedElsewhere) {
     ASSERT_TRUE(f.build_until_checked(1)) << f.console_text().toStdString();
     EXPECT_EQ(f.verdicts, QList<CheckVerdict>{CheckVerdict::passed}) << f.console_text().toStdString();
     EXPECT_TRUE(f.console_text().contains("What it printed last:\nrequests 2."));
-    EXPECT_TRUE(f.console_text().contains("\nStart-up time: ")) << f.console_text().toStdString();
+    EXPECT_TRUE(f.console_text().contains(QRegularExpression(
+        "\nStart-up time: [0-9.]+ s to its first output; the script's first line ran after [0-9.]+ s.\n"
+        "Program size: [0-9.]+ MB \\(Build > Program Size... lists its largest packages\\).\n")))
+        << f.console_text().toStdString();
     const QString program = f.build_folder() + "/dist/Fetcher";
     EXPECT_TRUE(f.console_text().contains("--- Program size ---\n" + size_text(walked_bytes(program)) +
                                           " in " + QString::number(walked_files(program)) +
