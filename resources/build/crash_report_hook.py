@@ -48,14 +48,18 @@ def _write_crash_report(thread_name, exc_type, exc, tb):
 def _show_message(text, in_main_thread):
     if in_main_thread:  # Tk belongs to the main thread
         try:
-            # Imported by name, so that the build does not bring Tk into a program that has none.
-            import importlib
-            tkinter = importlib.import_module("tkinter")
-            messagebox = importlib.import_module("tkinter.messagebox")
-            root = tkinter.Tk()
-            root.withdraw()
-            messagebox.showerror(PROGRAM_NAME, text, parent=root)
-            root.destroy()
+            # Imported by name, so that the build does not bring Tk into a program that has none; only
+            # Tk's core, which a program with Tk always carries (tkinter.messagebox may not be there).
+            tkinter = __import__("importlib").import_module("tkinter")
+            stopped = getattr(tkinter, "_default_root", None)  # the failed program's window, left half-made
+            if stopped is not None:
+                stopped.destroy()
+            window = tkinter.Tk()
+            window.title(PROGRAM_NAME)
+            tkinter.Label(window, text=text, justify="left", wraplength=560, padx=18, pady=14).pack()
+            tkinter.Button(window, text="OK", width=10, command=window.destroy).pack(pady=(0, 14))
+            window.bind("<Return>", lambda _event: window.destroy())
+            window.mainloop()
             return
         except Exception:
             pass

@@ -63,7 +63,7 @@ BuildOptionsDialog::BuildOptionsDialog(QWidget* owner, const QString& project_fi
     setObjectName(QStringLiteral("build_options_dialog"));
     setWindowTitle(QStringLiteral("Build Options"));
     setFont(ui_font(9));
-    resize(640, 600);
+    resize(640, 660);
     auto* layout = new QVBoxLayout(this);
 
     auto* heading =

@@ -211,15 +211,17 @@ StartUp measured_start_up(const LiveRunResult& run, const QString& start_stamp) 
     return start_up;
 }
 
+// A program that printed nothing is timed to the script's first line; its end is told apart, as it is
+// the length of its run rather than of its start.
 QString start_up_text(const StartUp& start_up) {
     QStringList parts;
-    if (start_up.seconds >= 0)
-        parts << QStringLiteral("%1 s to its %2")
-                     .arg(start_up.seconds, 0, 'f', 2)
-                     .arg(start_up.to_first_output ? QStringLiteral("first output") : QStringLiteral("end"));
+    if (start_up.seconds >= 0 && start_up.to_first_output)
+        parts << QStringLiteral("%1 s to its first output").arg(start_up.seconds, 0, 'f', 2);
     if (start_up.script_began >= 0)
         parts
             << QStringLiteral("the script's first line ran after %1 s").arg(start_up.script_began, 0, 'f', 2);
+    if (start_up.seconds >= 0 && !start_up.to_first_output)
+        parts << QStringLiteral("it ended after %1 s without printing").arg(start_up.seconds, 0, 'f', 2);
     if (parts.isEmpty()) return {};
     return QStringLiteral("Start-up time: %1.").arg(parts.join(QStringLiteral("; ")));
 }

@@ -93,8 +93,9 @@ QString missing_data_files_warning(const DataFileScan& scan) {
 
 QString find_files_helper_code() {
     return QStringLiteral(
-        "# Run from the folder that holds this script's files (inside the built program, or beside the\n"
-        "# script), wherever it is started, so files named by a bare name are found.\n"
+        "# Files named by a bare name are found wherever this starts:\n"
+        "# it runs in the folder that holds them (inside the built\n"
+        "# program, or beside the script).\n"
         "import os as _os\n"
         "import sys as _sys\n"
         "_os.chdir(getattr(_sys, \"_MEIPASS\", _os.path.dirname(_os.path.abspath(__file__))))\n\n");

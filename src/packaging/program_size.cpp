@@ -15,7 +15,8 @@
 namespace {
 
 constexpr qint64 toc_size_read = 64 * 1024 * 1024;
-const QString python_itself = QStringLiteral("Python and shared libraries");
+const QString python_itself = QStringLiteral("Python");
+const QString shared_libraries = QStringLiteral("shared libraries");
 
 // Entries that hold others, or hold nothing of their own.
 bool is_container(const QString& kind) {
@@ -26,18 +27,22 @@ bool is_container(const QString& kind) {
     return kinds.contains(kind);
 }
 
-// The package an entry belongs to: a module's top name, a file's first folder inside the program;
-// Python's own files and the shared libraries beside them count as Python.
+// The package an entry belongs to: a module's top name, a file's first folder inside the program. Tcl
+// and Tk count with tkinter; Python's own files are Python; other libraries beside them are shared.
 QString package_of(const QString& name, const QString& kind) {
     if (kind == QStringLiteral("PYMODULE")) return name.section(QLatin1Char('.'), 0, 0);
     const QString path = QDir::fromNativeSeparators(name);
-    if (!path.contains(QLatin1Char('/'))) return python_itself; // libpython, base_library.zip, libssl, ...
     QString folder = path.section(QLatin1Char('/'), 0, 0);
-    if (folder == QStringLiteral("lib-dynload")) return python_itself;
+    static const QStringList tk = {QStringLiteral("_tcl_data"), QStringLiteral("_tk_data"),
+                                   QStringLiteral("tcl8"), QStringLiteral("libtcl"), QStringLiteral("libtk")};
+    if (std::any_of(tk.begin(), tk.end(), [&](const QString& part) { return folder.startsWith(part); }))
+        return QStringLiteral("tkinter");
+    if (folder == QStringLiteral("lib-dynload") || folder.startsWith(QStringLiteral("libpython")) ||
+        folder == QStringLiteral("base_library.zip"))
+        return python_itself;
+    if (!path.contains(QLatin1Char('/'))) return shared_libraries;
     if (folder.endsWith(QStringLiteral(".libs"))) folder.chop(5); // a wheel's bundled libraries
-    static const QStringList tk_data = {QStringLiteral("_tcl_data"), QStringLiteral("_tk_data"),
-                                        QStringLiteral("tcl8")};
-    return tk_data.contains(folder) ? QStringLiteral("tkinter") : folder;
+    return folder;
 }
 
 qint64 folder_bytes(const QString& folder, int& files) {
@@ -60,6 +65,8 @@ QString origin_text(PackageSize::Origin origin) {
         return QStringLiteral("pulled in by another package");
     case PackageSize::Origin::standard_library:
         return QStringLiteral("Python's standard library");
+    case PackageSize::Origin::libraries:
+        return QStringLiteral("needed by Python or a package");
     case PackageSize::Origin::python:
         break;
     }
@@ -84,6 +91,8 @@ QList<PackageSize> package_sizes(const QList<QStringList>& entries, const QStrin
         PackageSize size{package.key(), package.value()};
         if (package.key() == python_itself)
             size.origin = PackageSize::Origin::python;
+        else if (package.key() == shared_libraries)
+            size.origin = PackageSize::Origin::libraries;
         else if (script_imports.contains(package.key()))
             size.origin = PackageSize::Origin::script;
         else if (standard_library.contains(package.key()))

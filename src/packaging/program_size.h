@@ -16,7 +16,13 @@ class PythonRuntime;
 struct PackageSize {
     QString name;
     qint64 bytes = 0;
-    enum class Origin { script, other_package, standard_library, python } origin = Origin::other_package;
+    enum class Origin {
+        script,
+        other_package,
+        standard_library,
+        libraries, // the shared libraries Python and the packages load
+        python,
+    } origin = Origin::other_package;
     // A package another package pulls in can be left out; Python's own parts and the script's imports
     // cannot.
     bool can_leave_out() const { return origin == Origin::other_package; }

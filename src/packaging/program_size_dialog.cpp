@@ -20,6 +20,8 @@ QString origin_words(PackageSize::Origin origin) {
         return QStringLiteral("another package");
     case PackageSize::Origin::standard_library:
         return QStringLiteral("Python's standard library");
+    case PackageSize::Origin::libraries:
+        return QStringLiteral("Python or a package");
     case PackageSize::Origin::python:
         break;
     }

@@ -140,7 +140,10 @@ TEST(BuiltProgramCheck, StartUpTimeInPlainWords) {
                                                       "line)"));
     run.first_output_ms = -1;
     EXPECT_EQ(start_up_text(measured_start_up(run, folder.filePath("none"))),
-              "Start-up time: 0.90 s to its end.");
+              "Start-up time: it ended after 0.90 s without printing.");
+    EXPECT_EQ(
+        start_up_text(measured_start_up(run, stamp.fileName())),
+        "Start-up time: the script's first line ran after 0.31 s; it ended after 0.90 s without printing.");
     EXPECT_EQ(start_up_text(StartUp{}), "");
 }
 

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 // PyInstaller's entries count toward the package they belong to: a module's top name, a file's first
-// folder (a wheel's ".libs" folder with its package, Tcl/Tk's data with tkinter); Python's own files and
-// the shared libraries beside them are one group; the containers and PyInstaller's own modules count
-// for nothing.
+// folder (a wheel's ".libs" folder with its package, Tcl/Tk's libraries and data with tkinter); Python's
+// own files are one group and the other shared libraries another; the containers and PyInstaller's own
+// modules count for nothing.
 TEST(ProgramSize, EntriesCountTowardTheirPackage) {
     QTemporaryDir files;
     const auto file = [&](const QString& name, int bytes) {
@@ -24,6 +24,8 @@ TEST(ProgramSize, EntriesCountTowardTheirPackage) {
         {"requests", file("requests/__init__.py", 700), "PYMODULE"},
         {"json", file("json/__init__.py", 400), "PYMODULE"},
         {"_tcl_data/init.tcl", file("init.tcl", 600), "DATA"},
+        {"libtk8.6.so", file("libtk8.6.so", 1000), "BINARY"},
+        {"libcrypto.so.3", file("libcrypto.so.3", 4000), "BINARY"},
         {"tkinter", file("tkinter/__init__.py", 100), "PYMODULE"},
         {"libpython3.11.so.1.0", file("libpython3.11.so.1.0", 7000), "BINARY"},
         {"lib-dynload/_ssl.so", file("_ssl.so", 800), "EXTENSION"},
@@ -37,9 +39,10 @@ TEST(ProgramSize, EntriesCountTowardTheirPackage) {
     using Origin = PackageSize::Origin;
     EXPECT_EQ(package_sizes(entries, {"numpy"}, {"json", "tkinter"}),
               (QList<PackageSize>{{"numpy", 14500, Origin::script},
-                                  {"Python and shared libraries", 8700, Origin::python},
+                                  {"Python", 8700, Origin::python},
+                                  {"shared libraries", 4000, Origin::libraries},
+                                  {"tkinter", 1700, Origin::standard_library},
                                   {"requests", 700, Origin::other_package},
-                                  {"tkinter", 700, Origin::standard_library},
                                   {"json", 400, Origin::standard_library}}));
     EXPECT_TRUE(PackageSize({"requests", 1, Origin::other_package}).can_leave_out());
     EXPECT_FALSE(PackageSize({"numpy", 1, Origin::script}).can_leave_out());
@@ -52,21 +55,19 @@ TEST(ProgramSize, ToldInTheConsoleAndTheSummary) {
     ProgramSize size{25'690'112,
                      42,
                      false,
-                     {{"Python and shared libraries", 20'342'374, Origin::python},
+                     {{"Python", 20'342'374, Origin::python},
                       {"cryptography", 2'831'155, Origin::other_package},
                       {"requests", 120'000, Origin::script}}};
     EXPECT_EQ(program_size_text(size, 30'000'000, {"numpy"}),
               "--- Program size ---\n24.5 MB in 42 files (one folder)\n"
               "Before the packages left out changed (now numpy): 28.6 MB\n"
               "Largest packages (Python modules counted at their source size):\n"
-              "    19.4 MB  Python and shared libraries  Python itself\n"
-              "     2.7 MB  cryptography                 pulled in by another package\n"
-              "     118 KB  requests                     imported by the script\n"
+              "    19.4 MB  Python        Python itself\n"
+              "     2.7 MB  cryptography  pulled in by another package\n"
+              "     118 KB  requests      imported by the script\n"
               "Build > Program Size... leaves out a package the script does not need.\n");
-    EXPECT_EQ(
-        program_size_summary(size),
-        "Size: 24.5 MB\nLargest packages: Python and shared libraries (19.4 MB), cryptography (2.7 MB), "
-        "requests (118 KB)");
+    EXPECT_EQ(program_size_summary(size),
+              "Size: 24.5 MB\nLargest packages: Python (19.4 MB), cryptography (2.7 MB), requests (118 KB)");
     const ProgramSize one_file{8'000'000, 1, true, {}};
     EXPECT_EQ(program_size_text(one_file, std::nullopt, {}), "--- Program size ---\n7.6 MB in one file\n");
 }

@@ -65,7 +65,7 @@ TEST(RealBuild, ProgramWithALibraryRunsFromItsArchiveUnpackedElsewhere) {
     EXPECT_TRUE(
         f.console_text().contains(QRegularExpression(" MB  cryptography +pulled in by another package\n")));
     EXPECT_TRUE(f.dialogs.boxes.back().text.contains("\n\nSize: " + size_text(walked_bytes(program)) +
-                                                     "\nLargest packages: Python and shared libraries ("))
+                                                     "\nLargest packages: Python ("))
         << f.dialogs.boxes.back().text.toStdString();
     const QString unzipped = f.zipped_program_says("Fetcher/Fetcher");
     EXPECT_TRUE(unzipped.startsWith("requests 2.")) << unzipped.toStdString();
