@@ -3,6 +3,8 @@
 // build in place, and measuring the program's size from PyInstaller's work folder. Medians of five.
 // Run as: bench_check_overhead EXE DIST NAME WORK
 // or, to write the crash report step a build carries: bench_check_overhead --hook NAME FOLDER
+// or, for one build's start-up time and size as the workbench tells them:
+//    bench_check_overhead --summary EXE WORK onedir|onefile NAME
 #include "packaging/built_program_check.h"
 #include "packaging/crash_report_hook.h"
 #include "packaging/program_size.h"
@@ -68,8 +70,36 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(crash_hook_path(QString::fromLocal8Bit(argv[3]))));
         return 0;
     }
+    if (argc == 6 && QByteArray(argv[1]) == "--summary") {
+        const QString exe = QString::fromLocal8Bit(argv[2]);
+        QTemporaryDir stamps;
+        const QString stamp = stamps.filePath("script_started");
+        LiveProcess child(1000, 64 * 1024);
+        LiveRunRequest request;
+        request.command = {exe};
+        request.working_dir = QFileInfo(exe).absolutePath();
+        request.timeout_ms = CHECK_TIME_LIMIT_MS;
+        request.environment.insert(CHECK_RUN_VARIABLE, stamp);
+        QEventLoop loop;
+        StartUp start_up;
+        child.start(request, [&](const LiveRunResult& run) {
+            start_up = measured_start_up(run, stamp);
+            loop.quit();
+        });
+        loop.exec();
+        PythonRuntime python;
+        python.start();
+        const QString work = QString::fromLocal8Bit(argv[3]);
+        const bool one_file = QByteArray(argv[4]) == "onefile";
+        std::printf("%s\n%s", qPrintable(start_up_text(start_up)),
+                    qPrintable(program_size_text(measure_program(python, exe, one_file, work, {}),
+                                                 std::nullopt, {})));
+        return 0;
+    }
     if (argc != 5) {
-        std::fprintf(stderr, "usage: bench_check_overhead EXE DIST NAME WORK | --hook NAME FOLDER\n");
+        std::fprintf(stderr,
+                     "usage: bench_check_overhead EXE DIST NAME WORK | --hook NAME FOLDER | --summary EXE "
+                     "WORK onedir|onefile NAME\n");
         return 2;
     }
     const QString exe = QString::fromLocal8Bit(argv[1]);

@@ -22,6 +22,7 @@
 #include "packaging/portable_zip.h"
 #include "packaging/program_size_dialog.h"
 #include "packaging/project_workflow.h"
+#include "packaging/stored_build_options.h"
 #include "platform/child_process.h"
 #include "platform/failure.h"
 #include "platform/native_path.h"
@@ -414,15 +415,8 @@ void BuildProgram::show_build_options() {
                 QStringLiteral("Could not remove:\n\n%1").arg(native_path(build_options_path(build_folder))));
         return;
     }
-    try {
-        save_build_options(build_folder, dialog.options(), m_workbench.host.os_family);
-    } catch (const std::exception& failure) {
-        m_workbench.log.log_exception(QStringLiteral("Could not save build options"), failure);
-        m_workbench.dialogs.show_error(
-            QStringLiteral("Build Options"),
-            QStringLiteral("Could not save the build options:\n\n%1").arg(describe_failure(failure).message));
+    if (!store_build_options(m_workbench, build_folder, dialog.options(), QStringLiteral("Build Options")))
         return;
-    }
     m_console.write(
         QStringLiteral("Build options saved: %1\n").arg(native_path(build_options_path(build_folder))));
     m_console.write(describe_build_options(dialog.options()));
@@ -470,15 +464,8 @@ bool BuildProgram::leave_out_of_next_build(const QString& package) {
     BuildOptions options = stored_or_as_built(build_folder, safe_project_name(m_workbench.current_file),
                                               m_workbench.host.os_family);
     if (!options.excluded_modules.contains(package)) options.excluded_modules << package;
-    try {
-        save_build_options(build_folder, options, m_workbench.host.os_family);
-    } catch (const std::exception& failure) {
-        m_workbench.log.log_exception(QStringLiteral("Could not save build options"), failure);
-        m_workbench.dialogs.show_error(
-            QStringLiteral("Program Size"),
-            QStringLiteral("Could not save the build options:\n\n%1").arg(describe_failure(failure).message));
+    if (!store_build_options(m_workbench, build_folder, options, QStringLiteral("Program Size")))
         return false;
-    }
     m_console.write(
         QStringLiteral("%1 is left out of the next build (Build > Build Options...).\n").arg(package));
     return true;

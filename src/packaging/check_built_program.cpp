@@ -9,6 +9,7 @@
 #include "packaging/crash_report_hook.h"
 #include "packaging/portable_zip.h"
 #include "packaging/program_size.h"
+#include "packaging/stored_build_options.h"
 #include "platform/failure.h"
 #include "platform/live_process.h"
 #include "platform/operation.h"
@@ -195,14 +196,5 @@ void CheckBuiltProgram::offer_fix(const CheckOutcome& outcome, const QString& re
         const QString folder = QFileInfo(outcome.name).path();
         options.data.append({outcome.name, folder.isEmpty() ? QStringLiteral(".") : folder});
     }
-    try {
-        save_build_options(build_folder, options, m_workbench.host.os_family);
-    } catch (const std::exception& failure) {
-        m_workbench.log.log_exception(QStringLiteral("Could not save build options"), failure);
-        m_workbench.dialogs.show_error(
-            title,
-            QStringLiteral("Could not save the build options:\n\n%1").arg(describe_failure(failure).message));
-        return;
-    }
-    m_build.build_exe();
+    if (store_build_options(m_workbench, build_folder, options, title)) m_build.build_exe();
 }

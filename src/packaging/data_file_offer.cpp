@@ -3,7 +3,7 @@
 #include "app/workbench.h"
 #include "editor/project_files.h"
 #include "packaging/data_files.h"
-#include "platform/failure.h"
+#include "packaging/stored_build_options.h"
 #include "platform/native_path.h"
 #include "ui/console_view.h"
 #include "ui/editor_document.h"
@@ -61,15 +61,8 @@ DataFileOffer::Answer DataFileOffer::settle(std::optional<BuildOptions>& options
 
 bool DataFileOffer::store(std::optional<BuildOptions>& options, const BuildOptions& wanted,
                           const QString& build_folder) {
-    try {
-        save_build_options(build_folder, wanted, m_workbench.host.os_family);
-    } catch (const std::exception& failure) {
-        m_workbench.log.log_exception(QStringLiteral("Could not save build options"), failure);
-        m_workbench.dialogs.show_error(
-            QStringLiteral("Build Options"),
-            QStringLiteral("Could not save the build options:\n\n%1").arg(describe_failure(failure).message));
+    if (!store_build_options(m_workbench, build_folder, wanted, QStringLiteral("Build Options")))
         return false;
-    }
     options = wanted;
     m_console.write(QStringLiteral("Data files added to the build options: %1\n")
                         .arg(native_path(build_options_path(build_folder))));

@@ -57,6 +57,8 @@ qint64 folder_bytes(const QString& folder, int& files) {
     return bytes;
 }
 
+} // namespace
+
 QString origin_text(PackageSize::Origin origin) {
     switch (origin) {
     case PackageSize::Origin::script:
@@ -72,8 +74,6 @@ QString origin_text(PackageSize::Origin origin) {
     }
     return QStringLiteral("Python itself");
 }
-
-} // namespace
 
 QList<PackageSize> package_sizes(const QList<QStringList>& entries, const QStringList& script_imports,
                                  const QStringList& standard_library) {

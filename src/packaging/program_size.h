@@ -49,6 +49,9 @@ QList<PackageSize> package_sizes(const QList<QStringList>& entries, const QStrin
 ProgramSize measure_program(PythonRuntime& python, const QString& exe_path, bool one_file,
                             const QString& work_folder, const QStringList& script_imports);
 
+// Why a package is in the program: "imported by the script", "pulled in by another package", ...
+QString origin_text(PackageSize::Origin origin);
+
 // "12.3 MB", "456 KB".
 QString size_text(qint64 bytes);
 

@@ -10,26 +10,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QString origin_words(PackageSize::Origin origin) {
-    switch (origin) {
-    case PackageSize::Origin::script:
-        return QStringLiteral("the script");
-    case PackageSize::Origin::other_package:
-        return QStringLiteral("another package");
-    case PackageSize::Origin::standard_library:
-        return QStringLiteral("Python's standard library");
-    case PackageSize::Origin::libraries:
-        return QStringLiteral("Python or a package");
-    case PackageSize::Origin::python:
-        break;
-    }
-    return QStringLiteral("Python itself");
-}
-
-} // namespace
-
 ProgramSizeDialog::ProgramSizeDialog(QWidget* owner, const QString& program_name, const ProgramSize& size,
                                      const QStringList& left_out)
     : QDialog(owner) {
@@ -59,7 +39,7 @@ ProgramSizeDialog::ProgramSizeDialog(QWidget* owner, const QString& program_name
     m_table->setObjectName(QStringLiteral("program_size_table"));
     m_table->setAccessibleName(QStringLiteral("Largest packages"));
     m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("Package"), QStringLiteral("Size"), QStringLiteral("Brought in by"), QString()});
+        {QStringLiteral("Package"), QStringLiteral("Size"), QStringLiteral("Why it is there"), QString()});
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column < 4; ++column)
         m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
@@ -82,7 +62,7 @@ void ProgramSizeDialog::add_row(const PackageSize& package, bool left_out) {
     auto* bytes = new QTableWidgetItem(size_text(package.bytes));
     bytes->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_table->setItem(row, 1, bytes);
-    m_table->setItem(row, 2, new QTableWidgetItem(origin_words(package.origin)));
+    m_table->setItem(row, 2, new QTableWidgetItem(origin_text(package.origin)));
     if (!package.can_leave_out()) return;
     auto* button =
         new QPushButton(left_out ? QStringLiteral("Left Out") : QStringLiteral("Leave Out"), m_table);

@@ -288,6 +288,14 @@ PyObject* call_helper(const char* name, PyObject* arguments) {
     return PyObject_CallObject(function, args.get());
 }
 
+// The helper called with one text; a new reference, or null. The caller holds the lock.
+PyObject* call_with_text(const char* name, const QString& text) {
+    PyObject* argument = to_python(text);
+    PyObject* result = call_helper(name, argument ? PyTuple_Pack(1, argument) : nullptr);
+    Py_XDECREF(argument);
+    return result;
+}
+
 // A verdict for when the check itself could not run: the source was not judged, so not passed either.
 PythonSyntaxError check_failure(const QString& kind, const QString& msg, const QString& filename) {
     PythonSyntaxError error;
@@ -411,9 +419,7 @@ std::optional<QStringList> PythonRuntime::top_level_imports(const QString& code)
     ensure_started();
     if (!m_started) return std::nullopt;
     GilLock gil;
-    PyObject* source = to_python(code);
-    Ref result(call_helper("top_level_imports", source ? PyTuple_Pack(1, source) : nullptr));
-    Py_XDECREF(source);
+    Ref result(call_with_text("top_level_imports", code));
     std::optional<QStringList> names;
     if (result && PyList_Check(result.get())) {
         names.emplace();
@@ -429,9 +435,7 @@ std::optional<ScriptPaths> PythonRuntime::paths_in_script(const QString& code) {
     ensure_started();
     if (!m_started) return std::nullopt;
     GilLock gil;
-    PyObject* source = to_python(code);
-    Ref result(call_helper("paths_in_script", source ? PyTuple_Pack(1, source) : nullptr));
-    Py_XDECREF(source);
+    Ref result(call_with_text("paths_in_script", code));
     std::optional<ScriptPaths> paths;
     if (result && PyTuple_Check(result.get()) && PyTuple_Size(result.get()) == 2 &&
         PyList_Check(PyTuple_GetItem(result.get(), 0))) {
@@ -453,9 +457,7 @@ std::optional<QList<QStringList>> PythonRuntime::text_triples(const QString& lit
     ensure_started();
     if (!m_started) return std::nullopt;
     GilLock gil;
-    PyObject* text = to_python(literal);
-    Ref result(call_helper("text_triples", text ? PyTuple_Pack(1, text) : nullptr));
-    Py_XDECREF(text);
+    Ref result(call_with_text("text_triples", literal));
     std::optional<QList<QStringList>> triples;
     if (result && PyList_Check(result.get())) {
         triples.emplace();
@@ -490,9 +492,7 @@ bool PythonRuntime::module_available(const QString& top_level_name) {
     ensure_started();
     if (!m_started) return false;
     GilLock gil;
-    PyObject* name = to_python(top_level_name);
-    Ref result(call_helper("module_available", name ? PyTuple_Pack(1, name) : nullptr));
-    Py_XDECREF(name);
+    Ref result(call_with_text("module_available", top_level_name));
     const bool available = result && result.get() == Py_True;
     PyErr_Clear();
     return available;
