@@ -40,7 +40,8 @@ double seconds_in_place(const QString& exe) {
     return wall.nsecsElapsed() / 1e9;
 }
 
-double seconds_through_check(const QString& exe, const QString& name) {
+// The program run as the check runs it, with what the check reads after it; its start-up as measured.
+StartUp run_as_checked(const QString& exe, const QString& name) {
     QTemporaryDir stamps;
     const QString stamp = stamps.filePath("script_started");
     LiveProcess child(1000, 64 * 1024);
@@ -50,14 +51,20 @@ double seconds_through_check(const QString& exe, const QString& name) {
     request.timeout_ms = CHECK_TIME_LIMIT_MS;
     request.environment.insert(CHECK_RUN_VARIABLE, stamp);
     QEventLoop loop;
-    QElapsedTimer wall;
-    wall.start();
+    StartUp start_up;
     child.start(request, [&](const LiveRunResult& run) {
         read_crash_report(request.working_dir + "/" + crash_report_file_name(name));
-        measured_start_up(run, stamp);
+        start_up = measured_start_up(run, stamp);
         loop.quit();
     });
     loop.exec();
+    return start_up;
+}
+
+double seconds_through_check(const QString& exe, const QString& name) {
+    QElapsedTimer wall;
+    wall.start();
+    run_as_checked(exe, name);
     return wall.nsecsElapsed() / 1e9;
 }
 
@@ -72,21 +79,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 6 && QByteArray(argv[1]) == "--summary") {
         const QString exe = QString::fromLocal8Bit(argv[2]);
-        QTemporaryDir stamps;
-        const QString stamp = stamps.filePath("script_started");
-        LiveProcess child(1000, 64 * 1024);
-        LiveRunRequest request;
-        request.command = {exe};
-        request.working_dir = QFileInfo(exe).absolutePath();
-        request.timeout_ms = CHECK_TIME_LIMIT_MS;
-        request.environment.insert(CHECK_RUN_VARIABLE, stamp);
-        QEventLoop loop;
-        StartUp start_up;
-        child.start(request, [&](const LiveRunResult& run) {
-            start_up = measured_start_up(run, stamp);
-            loop.quit();
-        });
-        loop.exec();
+        const StartUp start_up = run_as_checked(exe, QString::fromLocal8Bit(argv[5]));
         PythonRuntime python;
         python.start();
         const QString work = QString::fromLocal8Bit(argv[3]);

@@ -147,7 +147,7 @@ QString program_size_text(const ProgramSize& size, std::optional<qint64> before_
                              : QStringLiteral(" (now %1)").arg(left_out.join(QStringLiteral(", "))),
                          size_text(*before_leaving_out));
     if (size.largest.isEmpty()) return text;
-    text += QStringLiteral("Largest packages (Python modules counted at their source size):\n");
+    text += QStringLiteral("Largest packages (their files before packing; Python modules as source):\n");
     qsizetype name_width = 0;
     for (const PackageSize& package : size.largest)
         name_width = std::max(name_width, package.name.size());

@@ -28,8 +28,8 @@ ProgramSizeDialog::ProgramSizeDialog(QWidget* owner, const QString& program_name
     heading->setFont(ui_font(13, true));
     layout->addWidget(heading);
     auto* introduction = new QLabel(
-        QStringLiteral("The largest packages in the program (Python modules counted at their source "
-                       "size). A package another package pulls in, which the script does not "
+        QStringLiteral("The largest packages in the program, their files counted before packing (Python "
+                       "modules as source). A package another package pulls in, which the script does not "
                        "use, can be left out of the next build; build and check again to be sure "
                        "the program still runs."),
         this);

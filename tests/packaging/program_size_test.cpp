@@ -61,7 +61,7 @@ TEST(ProgramSize, ToldInTheConsoleAndTheSummary) {
     EXPECT_EQ(program_size_text(size, 30'000'000, {"numpy"}),
               "--- Program size ---\n24.5 MB in 42 files (one folder)\n"
               "Before the packages left out changed (now numpy): 28.6 MB\n"
-              "Largest packages (Python modules counted at their source size):\n"
+              "Largest packages (their files before packing; Python modules as source):\n"
               "    19.4 MB  Python        Python itself\n"
               "     2.7 MB  cryptography  pulled in by another package\n"
               "     118 KB  requests      imported by the script\n"
