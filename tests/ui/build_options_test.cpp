@@ -6,6 +6,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -28,14 +29,14 @@ struct OptionsFixture : WindowFixture {
     QTemporaryDir projects;
     QString project;
 
-    OptionsFixture() {
+    explicit OptionsFixture(const QByteArray& code = "print('hello')\n") {
         home.set_search_path(fixtures_dir() + "/toolchain/bin");
         use_as_environment(fixtures_dir() + "/toolchain/bin/python3");
         start();
         project = QDir(projects.path()).filePath("Sales Report.py");
         QFile file(project);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("print('hello')\n");
+        file.write(code);
         file.close();
         dialogs.queue(project);
         action("open_file")->trigger();
@@ -143,4 +144,33 @@ TEST(BuildOptionsWindow, BuildsUseStoredOptions) {
                                            "does not exist: " +
                                            QDir(f.projects.path()).filePath("missing.csv")));
     EXPECT_FALSE(f.console_text().contains("--- Build Program ---"));
+}
+
+// Before the build, the files the script reads are offered; asking an AI assistant instead puts the
+// prompt with the whole script on the clipboard and stops the build. A name found nowhere is a warning
+// in the console, never a stop.
+TEST(BuildOptionsWindow, DataFilesCanBeLeftToAnAiAssistant) {
+    OptionsFixture f(
+        "import json\nrows = open('prices.csv').read()\nsettings = json.load(open('setings.json'))\n");
+    QFile data(QDir(f.projects.path()).filePath("prices.csv"));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.close();
+    f.dialogs.queue(false);            // "Build type": console
+    f.dialogs.queue("Copy AI Prompt"); // the data files question
+    f.build();
+    EXPECT_EQ(f.dialogs.box_titles(), (QStringList{"Requirements Passed", "Build type", "Data files"}));
+    EXPECT_FALSE(QFileInfo::exists(f.build_folder() + "/dist"));
+    EXPECT_FALSE(load_build_options(f.build_folder()).has_value());
+    const QString clipboard = QApplication::clipboard()->text();
+    EXPECT_TRUE(
+        clipboard.contains("This script opens these files by paths relative to the folder it is started "
+                           "from: prices.csv (line 2)."))
+        << clipboard.toStdString();
+    EXPECT_TRUE(clipboard.contains("settings = json.load(open('setings.json'))"));
+    const QString console = f.console_text();
+    EXPECT_TRUE(console.contains("Not found beside the script (check the names; the build goes on without "
+                                 "them):\n  setings.json (line 3)\n"))
+        << console.toStdString();
+    EXPECT_TRUE(console.contains("Build stopped: paste the AI assistant's answer into the editor, then build "
+                                 "again.\n"));
 }
