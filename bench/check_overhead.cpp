@@ -4,7 +4,7 @@
 // Run as: bench_check_overhead EXE DIST NAME WORK
 // or, to write the crash report step a build carries: bench_check_overhead --hook NAME FOLDER
 // or, for one build's start-up time and size as the workbench tells them:
-//    bench_check_overhead --summary EXE WORK onedir|onefile NAME
+//    bench_check_overhead --summary EXE WORK onedir|onefile NAME SCRIPT
 #include "packaging/built_program_check.h"
 #include "packaging/crash_report_hook.h"
 #include "packaging/program_size.h"
@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -77,15 +78,19 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(crash_hook_path(QString::fromLocal8Bit(argv[3]))));
         return 0;
     }
-    if (argc == 6 && QByteArray(argv[1]) == "--summary") {
+    if (argc == 7 && QByteArray(argv[1]) == "--summary") {
         const QString exe = QString::fromLocal8Bit(argv[2]);
         const StartUp start_up = run_as_checked(exe, QString::fromLocal8Bit(argv[5]));
         PythonRuntime python;
         python.start();
         const QString work = QString::fromLocal8Bit(argv[3]);
         const bool one_file = QByteArray(argv[4]) == "onefile";
+        QFile script(QString::fromLocal8Bit(argv[6]));
+        script.open(QIODevice::ReadOnly);
+        const QStringList imports =
+            python.top_level_imports(QString::fromUtf8(script.readAll())).value_or(QStringList{});
         std::printf("%s\n%s", qPrintable(start_up_text(start_up)),
-                    qPrintable(program_size_text(measure_program(python, exe, one_file, work, {}),
+                    qPrintable(program_size_text(measure_program(python, exe, one_file, work, imports),
                                                  std::nullopt, {})));
         return 0;
     }

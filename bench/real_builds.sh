@@ -38,7 +38,7 @@ for example in "$(dirname "$0")"/../resources/examples/*.py; do
       "$(( $(du -sb "$result" | cut -f1) / 1048576 ))"
     exe=$result
     [[ $mode == onedir ]] && exe=$result/$name
-    (cd "$work" && "$overhead" --summary "$exe" "$out/build/$name" "$mode" "$name")
+    (cd "$work" && "$overhead" --summary "$exe" "$out/build/$name" "$mode" "$name" "$(realpath "$example")")
   done
 done
 # The CSV example needs no network and writes only into its working folder.
