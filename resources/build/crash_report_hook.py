@@ -80,6 +80,13 @@ def _show_message(text, in_main_thread):
 
 
 def _crashed(thread_name, exc_type, exc, tb, in_main_thread):
+    try:
+        _tell(thread_name, exc_type, exc, tb, in_main_thread)
+    except Exception:  # a full disk, say: the error is still printed as Python prints it
+        pass
+
+
+def _tell(thread_name, exc_type, exc, tb, in_main_thread):
     path = _write_crash_report(thread_name, exc_type, exc, tb)
     if WINDOWED and not WATCHED:
         error = "".join(__import__("traceback").format_exception_only(exc_type, exc)).strip()
