@@ -116,6 +116,9 @@ inline constexpr WordingPair zip_created{
 inline constexpr WordingPair build_title{"Build EXE", "Build Program"};
 inline constexpr WordingPair build_operation{"Building EXE", "Building program"};
 inline constexpr WordingPair build_created_line{"EXE created:", "Program created:"};
+// Check Built Program on a one-file program: the one-folder ways to share a program on this system.
+inline constexpr WordingPair one_folder_sharing{"Zip It Up! or the installer",
+                                                "Zip It Up! or the Linux package"};
 inline constexpr WordingPair build_step_1_first{
     "Please complete Step 1 \xE2\x80\x94 Test Program successfully before building the Windows program.",
     "Please complete Step 1 \xE2\x80\x94 Test Program successfully before building the Linux program."};

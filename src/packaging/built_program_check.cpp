@@ -1,5 +1,6 @@
 #include "packaging/built_program_check.h"
 
+#include "app/platform_wording.h"
 #include "app/project_names.h"
 #include "platform/failure.h"
 
@@ -226,7 +227,7 @@ QString start_up_text(const StartUp& start_up) {
     return QStringLiteral("Start-up time: %1.").arg(parts.join(QStringLiteral("; ")));
 }
 
-QString one_file_cost_text(const StartUp& start_up) {
+QString one_file_cost_text(const StartUp& start_up, OsFamily os) {
     const QString measured = start_up.script_began >= 0
                                  ? QStringLiteral(" (%1 s here before the script's first line)")
                                        .arg(start_up.script_began, 0, 'f', 2)
@@ -234,7 +235,6 @@ QString one_file_cost_text(const StartUp& start_up) {
     return QStringLiteral(
                "One file: this program unpacks itself into a temporary folder at every start%1, and "
                "one-file programs are the kind antivirus tools most often flag by mistake. A "
-               "one-folder build shared with Zip It Up!, the installer or the Linux package starts "
-               "faster and is flagged less.")
-        .arg(measured);
+               "one-folder build shared with %2 starts faster and is flagged less.")
+        .arg(measured, worded(wording::one_folder_sharing, os));
 }

@@ -4,6 +4,7 @@
 #include "packaging/build_options.h"
 #include "packaging/crash_report_hook.h"
 #include "platform/live_process.h"
+#include "platform/os_family.h"
 
 #include <QString>
 
@@ -62,5 +63,5 @@ QString check_report_text(const CheckOutcome& outcome);
 StartUp measured_start_up(const LiveRunResult& run, const QString& start_stamp);
 // "Start-up time: ..." as one line; empty when nothing was measured.
 QString start_up_text(const StartUp& start_up);
-// What a one-file program costs, with the measured unpacking, and what to use instead.
-QString one_file_cost_text(const StartUp& start_up);
+// What a one-file program costs, with the measured unpacking, and what to use instead on `os`.
+QString one_file_cost_text(const StartUp& start_up, OsFamily os);

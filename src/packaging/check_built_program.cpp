@@ -168,7 +168,8 @@ void CheckBuiltProgram::judged(const CheckOutcome& outcome) {
         m_console.write(
             QStringLiteral("Program size: %1 (Build > Program Size... lists its largest packages).\n")
                 .arg(size_text(size->bytes)));
-    if (m_one_file) m_console.write(one_file_cost_text(outcome.start_up) + QLatin1Char('\n'));
+    if (m_one_file)
+        m_console.write(one_file_cost_text(outcome.start_up, m_workbench.host.os_family) + QLatin1Char('\n'));
     m_workbench.log.log_event(QStringLiteral("Check Built Program"), report);
     offer_fix(outcome, report);
     Q_EMIT checked(outcome);

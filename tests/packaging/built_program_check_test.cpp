@@ -136,8 +136,15 @@ TEST(BuiltProgramCheck, StartUpTimeInPlainWords) {
     const StartUp measured = measured_start_up(run, stamp.fileName());
     EXPECT_EQ(start_up_text(measured),
               "Start-up time: 0.42 s to its first output; the script's first line ran after 0.31 s.");
-    EXPECT_TRUE(one_file_cost_text(measured).contains("at every start (0.31 s here before the script's first "
-                                                      "line)"));
+    EXPECT_TRUE(
+        one_file_cost_text(measured, OsFamily::linux_other)
+            .endsWith("A one-folder build shared with Zip It Up! or the Linux package starts faster and "
+                      "is flagged less."));
+    EXPECT_TRUE(
+        one_file_cost_text(measured, OsFamily::windows).contains("Zip It Up! or the installer starts"));
+    EXPECT_TRUE(one_file_cost_text(measured, OsFamily::linux_other)
+                    .contains("at every start (0.31 s here before the script's first "
+                              "line)"));
     run.first_output_ms = -1;
     EXPECT_EQ(start_up_text(measured_start_up(run, folder.filePath("none"))),
               "Start-up time: it ended after 0.90 s without printing.");
