@@ -5,6 +5,8 @@
 #include "app/settings.h"
 #include "app/workbench.h"
 #include "operations/script_run.h"
+#include "packages/code_assistant.h"
+#include "platform/python_runtime.h"
 #include "platform/failure.h"
 #include "shell/runtime_error_fix.h"
 #include "support/help_documents.h"
@@ -46,6 +48,8 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
       recovery(workbench, files, unsaved_work, recovery_folder(workbench.paths.app_data_dir)),
       operations(workbench, window, window.console(), window.status_line(), window.document(), themes, timer),
       python(workbench, window, window.console()),
+      problem_helper(code_assistant_command(PythonRuntime::interpreter_executable(), python.environment_dir())),
+      problems(workbench, window.document(), problem_helper, window.status_line(), syntax),
       test_program(workbench, window.console(), window.status_line(), window.document(), themes, timer,
                    operations, syntax, files, python),
       dependencies(workbench, window, window.console(), window.document(), themes, python),
@@ -201,6 +205,7 @@ void WorkbenchController::wire_commands() {
     health.register_commands(commands);
     editor.register_commands(commands);
     syntax.register_commands(commands);
+    problems.register_commands(commands);
     find.register_commands(commands);
     files.register_commands(commands);
     operations.register_commands(commands);

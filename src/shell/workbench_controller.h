@@ -13,9 +13,11 @@
 #include "examples/get_more_examples.h"
 #include "operations/background_operations.h"
 #include "operations/operation_timer.h"
+#include "operations/problem_marking.h"
 #include "operations/syntax_check.h"
 #include "operations/test_program.h"
 #include "packages/dependency_tools.h"
+#include "platform/helper_process.h"
 #include "packages/workbench_python.h"
 #include "packaging/build_installer.h"
 #include "packaging/build_linux_package.h"
@@ -69,6 +71,8 @@ class WorkbenchController final : public QObject {
     RecoveryOffer recovery;
     BackgroundOperations operations;
     WorkbenchPython python;
+    HelperProcess problem_helper; // the editor's helper that checks the script as it is typed
+    ProblemMarking problems;
     TestProgram test_program;
     DependencyTools dependencies;
     BuildReadiness readiness;

@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextBlock>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -31,6 +32,18 @@ QTextCharFormat selection_format(const QColor& background, const QColor& text) {
     return format;
 }
 
+// A dot in the mark lane: red for an error, amber for a warning.
+void paint_problem_mark(QPainter& painter, const QRectF& lane, bool error, bool night) {
+    const qreal size = std::min(lane.width(), lane.height()) * 0.6;
+    const QColor colour = problem_colour(error, night);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(lane.center().x() - size / 2, lane.center().y() - size / 2, size, size));
+    painter.restore();
+}
+
 } // namespace
 
 // The column of line numbers. It lives outside the editor, in the caller's layout, and asks the
@@ -45,6 +58,16 @@ class LineNumberArea final : public QWidget {
     }
 
   protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = m_editor->problems_at_height(help->pos().y());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
     void paintEvent(QPaintEvent* event) override { m_editor->paint_line_numbers(event); }
     // The wheel over the numbers scrolls the text beside them.
     void wheelEvent(QWheelEvent* event) override { QCoreApplication::sendEvent(m_editor->viewport(), event); }
@@ -55,7 +78,7 @@ class LineNumberArea final : public QWidget {
 
 CodeEditor::CodeEditor(QWidget* parent)
     : QPlainTextEdit(parent), m_line_numbers(new LineNumberArea(this)),
-      m_highlighter(new PythonHighlighter(document(), this)) {
+      m_highlighter(new PythonHighlighter(document(), this)), m_problems(document()) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
     setUndoRedoEnabled(true);
@@ -76,7 +99,8 @@ CodeEditor::CodeEditor(QWidget* parent)
         restart_cursor_blink();
     });
     connect(this, &QPlainTextEdit::selectionChanged, this, &CodeEditor::refresh_selection_colours);
-    connect(document(), &QTextDocument::contentsChange, this, [this] {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (removed > 0 || added > 0) ++m_edit_count;
         m_window_stale = true;
         // Highlighting also reports changes, so the mark goes only when its line's text differs.
         if (!m_error_line.isNull() && m_error_line.block().text() != m_error_line_text) set_error_line(0);
@@ -237,6 +261,8 @@ void CodeEditor::refresh_extra_selections() {
         m_selections.append(error);
     }
 
+    m_selections.append(m_problems.underlines(from, to, m_colours.night));
+
     const QTextCharFormat found = selection_format(m_colours.found_background, m_colours.found_text);
     auto match = m_found.cbegin();
     if (m_found_in_order)
@@ -263,6 +289,51 @@ void CodeEditor::set_error_line(int line) {
     m_error_line = block.isValid() ? QTextCursor(block) : QTextCursor();
     m_error_line_text = block.isValid() ? block.text() : QString();
     refresh_extra_selections();
+}
+
+void CodeEditor::set_problems(const QList<EditorProblem>& problems) {
+    if (problems.isEmpty() && m_problems.count() == 0) return;
+    m_problems.set(problems);
+    refresh_extra_selections();
+    if (m_line_numbers) m_line_numbers->update();
+    Q_EMIT problems_changed(m_problems.count());
+}
+
+QString CodeEditor::go_to_problem(bool forward) {
+    const int index = m_problems.next(textCursor().position(), forward);
+    if (index < 0) return {};
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(m_problems.cursor(index).selectionStart());
+    setTextCursor(cursor);
+    centerCursor();
+    return m_problems.text(index);
+}
+
+bool CodeEditor::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QPlainTextEdit::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QTextCursor at = cursorForPosition(help->pos());
+    // Past the end of a line the nearest character would answer for space that shows nothing.
+    const bool on_text = cursorRect(at).left() >= help->pos().x() - fontMetrics().averageCharWidth();
+    const QString text = on_text ? m_problems.text_at(at.position(), false) : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport());
+    return true;
+}
+
+QString CodeEditor::problems_at_height(int y) const {
+    const int offset = line_number_offset();
+    QTextBlock block = firstVisibleBlock();
+    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top() + offset;
+    while (block.isValid() && top <= y) {
+        const qreal height = blockBoundingRect(block).height();
+        if (block.isVisible() && y < top + height) return m_problems.text_at(block.position(), true);
+        top += height;
+        block = block.next();
+    }
+    return {};
 }
 
 int CodeEditor::error_line() const {
@@ -572,9 +643,14 @@ void CodeEditor::update_line_number_width() {
     int digit_width = 0;
     for (char digit = '0'; digit <= '9'; ++digit)
         digit_width = std::max(digit_width, metrics.horizontalAdvance(QLatin1Char(digit)));
-    const int width = digit_width * digits + 2 * number_padding;
+    const int width = mark_lane_width() + digit_width * digits + 2 * number_padding;
     if (m_line_numbers->minimumWidth() != width || m_line_numbers->maximumWidth() != width)
         m_line_numbers->setFixedWidth(width);
+}
+
+// Left of the numbers: the lane where a line's problem is marked.
+int CodeEditor::mark_lane_width() const {
+    return std::max(8, fontMetrics().height() / 2 + 2);
 }
 
 // How far below the top of the number column the editor's viewport starts.
@@ -604,7 +680,8 @@ QPair<int, int> CodeEditor::visible_blocks() const {
 void CodeEditor::report_visible_blocks() {
     const auto [first, last] = visible_blocks();
     m_highlighter->set_visible_blocks(first, last);
-    if (!m_found.isEmpty() && (m_window_stale || first < m_window_first || last > m_window_last))
+    if ((!m_found.isEmpty() || m_problems.count() > 0) &&
+        (m_window_stale || first < m_window_first || last > m_window_last))
         refresh_extra_selections();
 }
 
@@ -624,11 +701,20 @@ void CodeEditor::paint_line_numbers(QPaintEvent* event) {
     QTextBlock block = firstVisibleBlock();
     int number = block.blockNumber() + 1;
     qreal top = blockBoundingGeometry(block).translated(contentOffset()).top() + offset;
+    const QTextBlock last_block = document()->findBlockByNumber(visible_blocks().second);
+    const QHash<int, int> marks =
+        m_problems.count() > 0
+            ? m_problems.line_marks(block.position(), last_block.position() + last_block.length())
+            : QHash<int, int>();
+    const int lane = mark_lane_width();
     while (block.isValid() && top <= area.bottom()) {
         const qreal height = blockBoundingRect(block).height();
-        if (block.isVisible() && top + height >= area.top())
+        if (block.isVisible() && top + height >= area.top()) {
             painter.drawText(QRectF(0, top, right, height), Qt::AlignRight | Qt::AlignTop,
                              QString::number(number));
+            if (const int mark = marks.value(block.blockNumber()); mark > 0)
+                paint_problem_mark(painter, QRectF(0, top, lane, height), mark == 2, m_colours.night);
+        }
         top += height;
         block = block.next();
         ++number;

@@ -9,6 +9,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include "ui/editor_problems.h"
+
 #include <memory>
 #include <vector>
 
@@ -75,6 +77,16 @@ class CodeEditor final : public QPlainTextEdit {
     void set_error_line(int line);
     int error_line() const;
 
+    // The problems the last check found, underlined and marked beside their line numbers, with their
+    // texts on hover; they replace the ones marked before.
+    void set_problems(const QList<EditorProblem>& problems);
+    int problem_count() const { return m_problems.count(); }
+    // Counts the changes of the text (never its colours): the same count means the same text.
+    int edit_count() const { return m_edit_count; }
+    // Moves the cursor to the start of the next (or previous) problem, round the end, and returns its
+    // text; empty when there is none.
+    QString go_to_problem(bool forward);
+
     // Comments out the selected lines, or the cursor's line, or uncomments them when every non-blank one
     // is a comment already: one undo step.
     void toggle_comment();
@@ -86,8 +98,10 @@ class CodeEditor final : public QPlainTextEdit {
     void focus_gained();
     void loading_progress(int percent);
     void loading_finished();
+    void problems_changed(int count);
 
   protected:
+    bool viewportEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -102,6 +116,9 @@ class CodeEditor final : public QPlainTextEdit {
   private:
     friend class LineNumberArea;
     void paint_line_numbers(QPaintEvent* event);
+    // The problems of the line at a height of the number column, for its tooltip.
+    QString problems_at_height(int y) const;
+    int mark_lane_width() const;
     void update_line_number_area(const QRect& rect, int dy);
     void update_line_number_width();
     int line_number_offset() const;
@@ -133,6 +150,8 @@ class CodeEditor final : public QPlainTextEdit {
     LineNumberArea* m_line_numbers;
     PythonHighlighter* m_highlighter;
     EditorColours m_colours;
+    EditorProblems m_problems;
+    int m_edit_count = 0;
     QList<QTextCursor> m_found;
     int m_current_found = -1;
     QString m_pending_text;       // the part of a large text not yet in the document

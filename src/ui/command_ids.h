@@ -32,6 +32,8 @@ inline constexpr CommandId exit_application{"exit_application"};
 inline constexpr CommandId undo{"undo"};
 inline constexpr CommandId redo{"redo"};
 inline constexpr CommandId toggle_comment{"toggle_comment"};
+inline constexpr CommandId next_problem{"next_problem"};
+inline constexpr CommandId previous_problem{"previous_problem"};
 inline constexpr CommandId select_all{"select_all"};
 inline constexpr CommandId copy_all{"copy_all"};
 inline constexpr CommandId paste_from_ai{"paste_from_ai"};

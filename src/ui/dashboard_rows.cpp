@@ -257,6 +257,13 @@ QWidget* build_status_bar(MainWindowViews& views) {
     views.status_bar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     views.status_bar->setContentsMargins(10, 3, 10, 3);
     views.status_bar->setAutoFillBackground(true);
-    margins->addWidget(views.status_bar);
+    margins->addWidget(views.status_bar, 1);
+    // The problems the editor marks, counted at the right end; hidden while there are none.
+    views.problem_count_label = make_label(QString(), ui_font(9), QStringLiteral("problem_count_label"));
+    views.problem_count_label->setContentsMargins(10, 3, 10, 3);
+    views.problem_count_label->setToolTip(
+        QStringLiteral("F8 goes to the next problem, Shift+F8 to the previous one."));
+    views.problem_count_label->hide();
+    margins->addWidget(views.problem_count_label);
     return holder;
 }

@@ -11,6 +11,7 @@ EditorDocument::EditorDocument(CodeEditor* editor) : QObject(editor), m_editor(e
             &EditorDocument::modification_changed);
     connect(editor, &CodeEditor::loading_progress, this, &EditorDocument::loading_progress);
     connect(editor, &CodeEditor::loading_finished, this, &EditorDocument::loading_finished);
+    connect(editor, &CodeEditor::problems_changed, this, &EditorDocument::problems_changed);
 }
 
 QString EditorDocument::text() const {
@@ -126,4 +127,20 @@ void EditorDocument::toggle_comment() {
 
 void EditorDocument::take_focus() {
     m_editor->setFocus();
+}
+
+int EditorDocument::revision() const {
+    return m_editor->edit_count();
+}
+
+void EditorDocument::set_problems(const QList<EditorProblem>& problems) {
+    m_editor->set_problems(problems);
+}
+
+int EditorDocument::problem_count() const {
+    return m_editor->problem_count();
+}
+
+QString EditorDocument::go_to_problem(bool forward) {
+    return m_editor->go_to_problem(forward);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTextCursor>
 
+#include "ui/editor_problems.h"
+
 class CodeEditor;
 
 // The script in the editor as the features see it: its text, the cursor and selection, edits that
@@ -44,6 +46,15 @@ class EditorDocument final : public QObject {
     void set_error_line(int line);
     int error_line() const;
 
+    // Counts the edits of the text: the same number means the same text.
+    int revision() const;
+
+    // The problems the last check found, marked in place of the ones before.
+    void set_problems(const QList<EditorProblem>& problems);
+    int problem_count() const;
+    // Moves the cursor to the next (or previous) problem and returns its text; empty when none.
+    QString go_to_problem(bool forward);
+
     // Find highlights as ranges [start, end) that follow later edits; -1: no current match.
     void set_found_ranges(const QList<QPair<int, int>>& ranges);
     QList<QPair<int, int>> found_ranges() const;
@@ -64,6 +75,7 @@ class EditorDocument final : public QObject {
     void modification_changed(bool modified);
     void loading_progress(int percent);
     void loading_finished();
+    void problems_changed(int count);
 
   private:
     CodeEditor* m_editor;

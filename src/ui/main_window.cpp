@@ -97,7 +97,7 @@ void MainWindow::make_feature_views() {
                                                          m_views.end_input_button, m_views.stop_script_button,
                                                          m_views.open_run_output_button},
                                 m_views.text_area);
-    m_status_line = std::make_unique<StatusLine>(m_views.status_bar);
+    m_status_line = std::make_unique<StatusLine>(m_views.status_bar, m_views.problem_count_label);
     m_document = new EditorDocument(m_views.text_area);
     m_editor_pane = new EditorPaneView(m_views.text_area, m_views.editor_stats_label,
                                        m_views.editor_watermark, m_views.output_area);

@@ -43,6 +43,7 @@ struct MainWindowViews {
     QLabel* workflow_status_label = nullptr;       // the workflow's next step, under the cards
 
     QLabel* status_bar = nullptr;
+    QLabel* problem_count_label = nullptr; // at the status line's right end
 
     QSplitter* main_pane = nullptr;
     QFrame* editor_frame = nullptr;

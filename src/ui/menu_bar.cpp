@@ -96,7 +96,8 @@ void fill_requirements_menu(QMenu* menu, CommandRegistry& commands) {
 void build_menu_bar(QMenuBar* bar, CommandRegistry& commands, const AiMenuNames& ai_names, OsFamily os) {
     fill_file_menu(add_menu(bar, QStringLiteral("File")), commands);
     add_entries(commands, add_menu(bar, QStringLiteral("Edit")),
-                {cmd::undo, cmd::redo, cmd::toggle_comment, separator, cmd::focus_find_box, cmd::find_next,
+                {cmd::undo, cmd::redo, cmd::toggle_comment, separator, cmd::next_problem, cmd::previous_problem,
+                 separator, cmd::focus_find_box, cmd::find_next,
                  separator, cmd::select_all, cmd::copy_all, cmd::copy_output, separator,
                  cmd::fix_smart_quotes_in_editor, cmd::fix_blank_lines_and_spaces});
     add_entries(commands, add_menu(bar, QStringLiteral("Run")), {cmd::check_syntax_only, cmd::run_script});

@@ -117,7 +117,8 @@ void ThemeController::set_theme(const QString& theme_name) {
     colour_widget(v.find_status_label, colours[QStringLiteral("frame_bg")],
                   colours[QStringLiteral("label_fg")]);
 
-    colour_widget(v.status_bar, colours[QStringLiteral("project_bg")], colours[QStringLiteral("project_fg")]);
+    for (QLabel* status : {v.status_bar, v.problem_count_label})
+        colour_widget(status, colours[QStringLiteral("project_bg")], colours[QStringLiteral("project_fg")]);
 
     for (QWidget* pane : {static_cast<QWidget*>(v.editor_frame), static_cast<QWidget*>(v.editor_inner_frame),
                           static_cast<QWidget*>(v.console_frame), static_cast<QWidget*>(v.console_header)})
