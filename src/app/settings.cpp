@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* CONSOLE_COLOURS_KEY = "console_colours";
 constexpr const char* CONSOLE_PANE_HEIGHT_KEY = "console_pane_height";
+constexpr const char* CLOSE_BRACKETS_KEY = "close_brackets";
 constexpr int LARGEST_PANE_HEIGHT = 100000;
 
 std::optional<QString> text_in(const Json& value) {
@@ -212,6 +213,8 @@ SettingsValue SettingsValue::from_json(const Json& stored) {
         if (!is_field_key(key)) settings.m_unknown[key] = value;
     if (const auto height = stored.find(CONSOLE_PANE_HEIGHT_KEY); height != stored.end())
         settings.console_pane_height = pane_height_in(*height);
+    if (const auto close = stored.find(CLOSE_BRACKETS_KEY); close != stored.end() && close->is_boolean())
+        settings.close_brackets = close->get<bool>();
     return settings;
 }
 
@@ -228,6 +231,8 @@ Json SettingsValue::to_json() const {
     for (const auto& [key, value] : m_unknown.items())
         record[key] = value;
     if (console_pane_height) record[CONSOLE_PANE_HEIGHT_KEY] = *console_pane_height;
+    if (!close_brackets || m_unknown.contains(CLOSE_BRACKETS_KEY))
+        record[CLOSE_BRACKETS_KEY] = close_brackets;
     return record;
 }
 

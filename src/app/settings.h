@@ -72,6 +72,9 @@ class SettingsValue {
     // The console pane's height in pixels as the user last left it by dragging the bar above it; absent
     // until then. Not among the defaults' keys, so a file without it loads as before.
     std::optional<int> console_pane_height;
+    // Brackets and quotes close themselves as they are typed. Not among the defaults' keys either: it is
+    // written once switched off (and kept once in the file), so a file without it loads as before.
+    bool close_brackets = true;
 
     SettingsValue();
 

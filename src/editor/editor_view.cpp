@@ -30,6 +30,9 @@ EditorView::EditorView(Workbench& workbench, EditorDocument& document, EditorPan
     m_statistics_timer->setSingleShot(true);
     m_statistics_timer->setInterval(STATISTICS_DELAY_MS);
     connect(m_statistics_timer, &QTimer::timeout, this, &EditorView::update_editor_statistics);
+    m_document.set_auto_pairing(m_workbench.settings.close_brackets);
+    connect(&m_workbench.settings, &Settings::changed, this,
+            [this] { m_document.set_auto_pairing(m_workbench.settings.close_brackets); });
 }
 
 void EditorView::register_commands(CommandRegistry& commands) {

@@ -14,7 +14,8 @@ struct PlainWords {
 
 // pyflakes' findings a beginner meets most, in words that say what to do.
 constexpr PlainWords PLAIN_WORDS[] = {
-    {"UndefinedName", "'%1' is used here but never defined: check its spelling, or define or import it first.", true},
+    {"UndefinedName",
+     "'%1' is used here but never defined: check its spelling, or define or import it first.", true},
     {"UndefinedLocal",
      "'%1' is used here before this function gives it a value (the function gives it one later, so Python "
      "takes it for the function's own).",
@@ -26,12 +27,14 @@ constexpr PlainWords PLAIN_WORDS[] = {
     {"UnusedAnnotation", "'%1' is given a type but never a value or a use.", false},
     {"RedefinedWhileUnused", "'%1' is defined again here, so the one on line %2 is never used.", false},
     {"ImportShadowedByLoopVar", "The loop variable '%1' takes the place of the import on line %2.", false},
-    {"FStringMissingPlaceholders", "This f-string has no {} fields, so the f in front of it does nothing.", false},
+    {"FStringMissingPlaceholders", "This f-string has no {} fields, so the f in front of it does nothing.",
+     false},
     {"ImportStarUsed", "'from %1 import *' hides which names the script takes from it.", false},
     {"ImportStarUsage", "'%1' may be undefined, or may come from 'from %2 import *'.", false},
-    {"MultiValueRepeatedKeyLiteral", "The key %1 is in this dictionary more than once: only its last value is kept.",
+    {"MultiValueRepeatedKeyLiteral",
+     "The key %1 is in this dictionary more than once: only its last value is kept.", false},
+    {"IsLiteral", "'is' asks whether two things are the same object: compare values with == or != instead.",
      false},
-    {"IsLiteral", "'is' asks whether two things are the same object: compare values with == or != instead.", false},
     {"AssertTuple", "This assert tests a tuple, which is always true: leave out the brackets.", false},
     {"DefaultExceptNotLast", "A bare 'except:' must come last: the except clauses after it never run.", true},
     {"RaiseNotImplemented", "Raise NotImplementedError here: NotImplemented is not an error.", false},
@@ -84,7 +87,8 @@ QList<CodeProblem> code_problems_from_answer(const QJsonObject& answer, const QS
         problem.message = found.value(QStringLiteral("message")).toString();
         if (problem.line < 1) continue;
         if (const QJsonValue syntax = found.value(QStringLiteral("syntax")); syntax.isObject()) {
-            problem.explanation = syntax_diagnosis(syntax_error_in(syntax.toObject()), code, built_in_example_name);
+            problem.explanation =
+                syntax_diagnosis(syntax_error_in(syntax.toObject()), code, built_in_example_name);
             problem.error = true;
         } else {
             QStringList args;
@@ -100,7 +104,8 @@ QList<CodeProblem> code_problems_from_answer(const QJsonObject& answer, const QS
 }
 
 QString problem_text(const CodeProblem& problem) {
-    return QStringLiteral("Line %1: %2\n%3").arg(QString::number(problem.line), problem.message, problem.explanation);
+    return QStringLiteral("Line %1: %2\n%3")
+        .arg(QString::number(problem.line), problem.message, problem.explanation);
 }
 
 QString problem_count_text(int count) {

@@ -7,11 +7,11 @@
 
 // The problems the editor's helper found in a script, as the editor marks them. All pure.
 struct CodeProblem {
-    int line = 0;       // from 1
-    int column = 0;     // UTF-16 units from the line's start
-    int end_column = 0; // past the last marked character
-    QString kind;       // "SyntaxError", "IndentationError", or pyflakes' name: "UndefinedName", ...
-    QString message;    // the compiler's or pyflakes' own words
+    int line = 0;        // from 1
+    int column = 0;      // UTF-16 units from the line's start
+    int end_column = 0;  // past the last marked character
+    QString kind;        // "SyntaxError", "IndentationError", or pyflakes' name: "UndefinedName", ...
+    QString message;     // the compiler's or pyflakes' own words
     QString explanation; // the same in plain words
     bool error = false;  // stops the script (a syntax error, an undefined name) rather than a warning
     bool operator==(const CodeProblem&) const = default;

@@ -28,9 +28,10 @@ ProblemMarking::ProblemMarking(Workbench& workbench, EditorDocument& document, H
 }
 
 void ProblemMarking::register_commands(CommandRegistry& commands) {
-    commands.add(cmd::next_problem).text(QStringLiteral("Next Problem")).shortcuts(QStringLiteral("F8")).on_triggered([this] {
-        go_to_problem(true);
-    });
+    commands.add(cmd::next_problem)
+        .text(QStringLiteral("Next Problem"))
+        .shortcuts(QStringLiteral("F8"))
+        .on_triggered([this] { go_to_problem(true); });
     commands.add(cmd::previous_problem)
         .text(QStringLiteral("Previous Problem"))
         .shortcuts(QStringLiteral("Shift+F8"))
@@ -49,17 +50,17 @@ void ProblemMarking::check_now() {
     const int revision = m_document.revision();
     m_asked_revision = revision;
     const QString text = m_document.text();
-    const QString filename = m_workbench.current_file.isEmpty() ? QStringLiteral("editor_code.py")
-                                                                : m_workbench.current_file;
+    const QString filename =
+        m_workbench.current_file.isEmpty() ? QStringLiteral("editor_code.py") : m_workbench.current_file;
     // Checked as Check Syntax checks it: typographic quotes count as the plain ones they stand for.
     run_in_worker<QByteArray>(
         this, [text] { return replace_smart_quotes(text).toUtf8(); },
         [this, revision, text, filename](QByteArray code) {
             if (m_document.revision() != revision) return;
             QJsonObject fields{{QStringLiteral("filename"), filename}};
-            m_helper.ask(QStringLiteral("problems"), fields, code, [this, revision, text](const QJsonObject& answer) {
-                show_answer(answer, revision, text);
-            });
+            m_helper.ask(
+                QStringLiteral("problems"), fields, code,
+                [this, revision, text](const QJsonObject& answer) { show_answer(answer, revision, text); });
         });
 }
 
@@ -68,6 +69,7 @@ void ProblemMarking::show_answer(const QJsonObject& answer, int revision, const 
     if (m_document.revision() != revision) return;
     QList<EditorProblem> marks;
     for (const CodeProblem& problem : code_problems_from_answer(answer, code, m_syntax.open_example_name()))
-        marks.append({problem.line, problem.column, problem.end_column, problem_text(problem), problem.error});
+        marks.append(
+            {problem.line, problem.column, problem.end_column, problem_text(problem), problem.error});
     m_document.set_problems(marks);
 }

@@ -12,7 +12,8 @@ constexpr qsizetype ERRORS_KEPT = 8 * 1024;
 
 } // namespace
 
-HelperProcess::HelperProcess(QStringList command, QObject* parent) : QObject(parent), m_command(std::move(command)) {}
+HelperProcess::HelperProcess(QStringList command, QObject* parent)
+    : QObject(parent), m_command(std::move(command)) {}
 
 HelperProcess::~HelperProcess() {
     if (!m_process) return;

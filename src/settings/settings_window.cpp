@@ -54,11 +54,12 @@ const CheckSetting CHECKS[] = {
      &SettingsValue::auto_syntax_check_on_load},
     {"confirm_unsaved_changes", "Warn before losing unsaved changes",
      &SettingsValue::confirm_unsaved_changes},
+    {"close_brackets", "Close brackets and quotes as you type", &SettingsValue::close_brackets},
     {"show_large_build_notice", "Show large-build information notices",
      &SettingsValue::show_large_build_notice},
     {"auto_expand_console", "Expand console while running or building", &SettingsValue::auto_expand_console},
 };
-constexpr int GENERAL_CHECKS = 6;
+constexpr int GENERAL_CHECKS = 7;
 constexpr int BUILD_CHECKS = static_cast<int>(std::size(CHECKS)) - GENERAL_CHECKS;
 
 struct NumberSetting {

@@ -94,6 +94,7 @@ CodeEditor::CodeEditor(QWidget* parent)
         if (m_line_numbers) m_line_numbers->update();
     });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        forget_inserted_closers_elsewhere();
         refresh_current_line();
         refresh_selection_colours();
         restart_cursor_blink();
@@ -439,7 +440,7 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
     } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
                (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
         insert_newline_with_indent();
-    } else {
+    } else if (!(m_auto_pairing && pair_key(event))) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }

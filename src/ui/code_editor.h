@@ -87,6 +87,10 @@ class CodeEditor final : public QPlainTextEdit {
     // text; empty when there is none.
     QString go_to_problem(bool forward);
 
+    // Brackets and quotes that close themselves as they are typed (on from the start).
+    void set_auto_pairing(bool on);
+    bool auto_pairing() const { return m_auto_pairing; }
+
     // Comments out the selected lines, or the cursor's line, or uncomments them when every non-blank one
     // is a comment already: one undo step.
     void toggle_comment();
@@ -134,6 +138,13 @@ class CodeEditor final : public QPlainTextEdit {
     void restart_cursor_blink();
     QRect insertion_cursor_rect() const;
     void insert_newline_with_indent();
+    // The pairing of brackets and quotes; false when the key is left to type as usual.
+    bool pair_key(const QKeyEvent* event);
+    bool type_with_pairing(QChar typed);
+    bool backspace_pair();
+    bool apply_pair_edit(const struct PairEdit& edit);
+    bool next_is_inserted_closer() const;
+    void forget_inserted_closers_elsewhere();
     void shift_lines(bool indent);
     // The lines an edit of the selection touches: a selection that ends at the start of a line leaves
     // that line out. Whole while it spans several lines or covers all of its one line.
@@ -152,6 +163,9 @@ class CodeEditor final : public QPlainTextEdit {
     EditorColours m_colours;
     EditorProblems m_problems;
     int m_edit_count = 0;
+    bool m_auto_pairing = true;
+    QList<QTextCursor>
+        m_inserted_closers; // each selects a closer a pair put in, until the cursor leaves its line
     QList<QTextCursor> m_found;
     int m_current_found = -1;
     QString m_pending_text;       // the part of a large text not yet in the document

@@ -144,3 +144,7 @@ int EditorDocument::problem_count() const {
 QString EditorDocument::go_to_problem(bool forward) {
     return m_editor->go_to_problem(forward);
 }
+
+void EditorDocument::set_auto_pairing(bool on) {
+    m_editor->set_auto_pairing(on);
+}

@@ -65,6 +65,9 @@ class EditorDocument final : public QObject {
     bool modified() const;
     void set_modified(bool modified);
 
+    // Brackets and quotes close themselves as they are typed.
+    void set_auto_pairing(bool on);
+
     void undo();
     void redo();
     void toggle_comment();

@@ -78,6 +78,8 @@ TEST(SettingsDefaults, KeysInTheirOrder) {
     EXPECT_EQ(defaults["console_colours"]["normal_bg"], "#111827");
     EXPECT_EQ(defaults["console_colours"]["error_fg"], "#5b1018");
     EXPECT_FALSE(defaults.contains("console_pane_height"));
+    EXPECT_FALSE(defaults.contains("close_brackets"));
+    EXPECT_TRUE(SettingsValue().close_brackets);
 }
 
 // What a stored file writes back when nothing is changed: the defaults' keys in their order with the
@@ -127,6 +129,13 @@ TEST(SettingsFileForm, StoredFilesWriteBackOverTheDefaults) {
          }},
         {"a pane height it cannot read is kept", R"({"console_pane_height": "tall"})",
          [](Json& e) { e["console_pane_height"] = "tall"; }},
+        {"closing brackets switched off is kept in its place", R"({"zeta": 1, "close_brackets": false})",
+         [](Json& e) {
+             e["zeta"] = 1;
+             e["close_brackets"] = false;
+         }},
+        {"closing brackets switched on again stays in the file", R"({"close_brackets": true})",
+         [](Json& e) { e["close_brackets"] = true; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -128,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
              "AI CLIPBOARD TOOLS",
              "EXAMPLES",
              "FILES AND EDITING",
+             "HELP AS YOU TYPE",
              "VIEW",
              "RECOVERY OF UNSAVED WORK",
              "SETTINGS AND COMPONENTS",

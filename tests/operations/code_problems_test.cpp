@@ -12,15 +12,26 @@ TEST(CodeProblems, PlainWordsName) {
         const char* message;
         const char* expected;
     } cases[] = {
-        {"UndefinedName", {"totl"}, "undefined name 'totl'",
+        {"UndefinedName",
+         {"totl"},
+         "undefined name 'totl'",
          "'totl' is used here but never defined: check its spelling, or define or import it first."},
-        {"UnusedImport", {"sys"}, "'sys' imported but unused", "'sys' is imported but never used: the import can go."},
-        {"RedefinedWhileUnused", {"f", "1"}, "redefinition of unused 'f' from line 1",
+        {"UnusedImport",
+         {"sys"},
+         "'sys' imported but unused",
+         "'sys' is imported but never used: the import can go."},
+        {"RedefinedWhileUnused",
+         {"f", "1"},
+         "redefinition of unused 'f' from line 1",
          "'f' is defined again here, so the one on line 1 is never used."},
-        {"FStringMissingPlaceholders", {}, "f-string is missing placeholders",
+        {"FStringMissingPlaceholders",
+         {},
+         "f-string is missing placeholders",
          "This f-string has no {} fields, so the f in front of it does nothing."},
         // Unknown kinds keep pyflakes' words, as a sentence.
-        {"PercentFormatInvalidFormat", {"x"}, "'...' % ... has invalid format string: x",
+        {"PercentFormatInvalidFormat",
+         {"x"},
+         "'...' % ... has invalid format string: x",
          "'...' % ... has invalid format string: x."},
         {"SomethingNew", {}, "strange thing", "Strange thing."},
     };
@@ -43,7 +54,8 @@ TEST(CodeProblems, AnswerBecomesMarksWithTheSyntaxDiagnosis) {
     ASSERT_EQ(problems.size(), 3); // a problem without a line is left out
     EXPECT_EQ(problems[0].explanation,
               "Python found CSS size text such as 20px in executable Python code.\n"
-              "This normally means HTML/CSS was saved as a .py file, or a multiline HTML string lost its quote marks.\n"
+              "This normally means HTML/CSS was saved as a .py file, or a multiline HTML string lost its "
+              "quote marks.\n"
               "Correct the reported line, then run Check Syntax again before Run or Build.");
     EXPECT_TRUE(problems[0].error);
     EXPECT_EQ(problem_text(problems[1]),
@@ -51,7 +63,8 @@ TEST(CodeProblems, AnswerBecomesMarksWithTheSyntaxDiagnosis) {
               "'y' is used here but never defined: check its spelling, or define or import it first.");
     EXPECT_TRUE(problems[1].error);
     EXPECT_FALSE(problems[2].error); // an unused import is a warning
-    EXPECT_EQ((QList<int>{problems[2].line, problems[2].column, problems[2].end_column}), (QList<int>{1, 7, 9}));
+    EXPECT_EQ((QList<int>{problems[2].line, problems[2].column, problems[2].end_column}),
+              (QList<int>{1, 7, 9}));
 }
 
 TEST(CodeProblems, CountText) {

@@ -84,15 +84,26 @@ TEST_F(CodeAssistant, FindsTheProblemsOfAScriptAtTheirPlaces) {
     const ProblemCase cases[] = {
         {"clean", "import os\nprint(os.getcwd())\n", {}},
         {"undefined name", "total = 1\nprint(totl)\n", {"2:6-10 UndefinedName undefined name 'totl'"}},
-        {"unused import, name marked", "import os, sys\nprint(os.sep)\n", {"1:11-14 UnusedImport 'sys' imported but unused"}},
-        {"unused variable in a function", "def f():\n    x = 1\n", {"2:4-5 UnusedVariable local variable 'x' is assigned to but never used"}},
-        {"redefinition", "def f():\n    pass\n\ndef f():\n    pass\n",
+        {"unused import, name marked",
+         "import os, sys\nprint(os.sep)\n",
+         {"1:11-14 UnusedImport 'sys' imported but unused"}},
+        {"unused variable in a function",
+         "def f():\n    x = 1\n",
+         {"2:4-5 UnusedVariable local variable 'x' is assigned to but never used"}},
+        {"redefinition",
+         "def f():\n    pass\n\ndef f():\n    pass\n",
          {"4:4-5 RedefinedWhileUnused redefinition of unused 'f' from line 1"}},
-        {"f-string without fields", "name = f'hello'\n", {"1:7-8 FStringMissingPlaceholders f-string is missing placeholders"}},
-        {"syntax error: the compiler's words", "for i in range(3):\n    print(i))\n", {"2:12-13 SyntaxError unmatched ')'"}},
+        {"f-string without fields",
+         "name = f'hello'\n",
+         {"1:7-8 FStringMissingPlaceholders f-string is missing placeholders"}},
+        {"syntax error: the compiler's words",
+         "for i in range(3):\n    print(i))\n",
+         {"2:12-13 SyntaxError unmatched ')'"}},
         {"compiler-stage error", "return 5\n", {"1:0-8 SyntaxError 'return' outside function"}},
         {"bracket never closed", "x = (1,\n", {"1:4-5 SyntaxError '(' was never closed"}},
-        {"indentation", "if True:\nprint(1)\n", {"2:0-5 IndentationError expected an indented block after 'if' statement on line 1"}},
+        {"indentation",
+         "if True:\nprint(1)\n",
+         {"2:0-5 IndentationError expected an indented block after 'if' statement on line 1"}},
         // Columns count UTF-16 units, as the editor does: "é" is one, "𝄞" two.
         {"columns after wide characters", "s = 'é𝄞' + nme\n", {"1:12-15 UndefinedName undefined name 'nme'"}},
         {"empty script", "", {}},
@@ -145,15 +156,16 @@ TEST_F(CodeAssistant, CompletesNamesModulesAttributesAndKeywordArguments) {
 
 TEST_F(CodeAssistant, DescribesTheChosenCompletion) {
     ASSERT_TRUE(completions(QStringLiteral("import json\njson.lo"), 2, 7).contains("loads"));
-    const int loads = static_cast<int>(completions(QStringLiteral("import json\njson.lo"), 2, 7).indexOf("loads"));
-    const QJsonObject detail =
-        ask(QStringLiteral("describe"), QString(), {{QStringLiteral("index"), loads}});
+    const int loads =
+        static_cast<int>(completions(QStringLiteral("import json\njson.lo"), 2, 7).indexOf("loads"));
+    const QJsonObject detail = ask(QStringLiteral("describe"), QString(), {{QStringLiteral("index"), loads}});
     EXPECT_TRUE(detail.value(QStringLiteral("signature")).toString().startsWith("loads(s"));
     EXPECT_FALSE(detail.value(QStringLiteral("doc")).toString().isEmpty());
 }
 
 TEST_F(CodeAssistant, CallTipMarksTheCurrentArgument) {
-    const QString code = QStringLiteral("def area(width, height, unit='m'):\n    return width * height\n\narea(3, ");
+    const QString code =
+        QStringLiteral("def area(width, height, unit='m'):\n    return width * height\n\narea(3, ");
     const QJsonArray signatures =
         ask(QStringLiteral("signatures"), code, {{QStringLiteral("line"), 4}, {QStringLiteral("column"), 8}})
             .value(QStringLiteral("signatures"))
@@ -166,16 +178,19 @@ TEST_F(CodeAssistant, CallTipMarksTheCurrentArgument) {
 }
 
 TEST_F(CodeAssistant, DefinitionsInTheScriptAndInModules) {
-    const QString code = QStringLiteral("import os\n\n\ndef total(a, b):\n    return a + b\n\nprint(total(1, 2), os.getcwd())\n");
+    const QString code = QStringLiteral(
+        "import os\n\n\ndef total(a, b):\n    return a + b\n\nprint(total(1, 2), os.getcwd())\n");
     const QJsonObject own = ask(QStringLiteral("definition"), code,
-                                {{QStringLiteral("line"), 7}, {QStringLiteral("column"), 8},
+                                {{QStringLiteral("line"), 7},
+                                 {QStringLiteral("column"), 8},
                                  {QStringLiteral("path"), QStringLiteral("/tmp/definitions.py")}});
     EXPECT_TRUE(own.value(QStringLiteral("in_script")).toBool());
     EXPECT_EQ(own.value(QStringLiteral("line")).toInt(), 4);
     EXPECT_EQ(own.value(QStringLiteral("column")).toInt(), 4);
 
     const QJsonObject module = ask(QStringLiteral("definition"), code,
-                                   {{QStringLiteral("line"), 7}, {QStringLiteral("column"), 24},
+                                   {{QStringLiteral("line"), 7},
+                                    {QStringLiteral("column"), 24},
                                     {QStringLiteral("path"), QStringLiteral("/tmp/definitions.py")}});
     EXPECT_FALSE(module.value(QStringLiteral("in_script")).toBool());
     EXPECT_EQ(module.value(QStringLiteral("module")).toString(), "os");
@@ -189,7 +204,8 @@ TEST_F(CodeAssistant, ANewerRequestOfTheSameKindTakesTheWaitingOnesPlace) {
     // The first is sent at once; the second waits and is replaced by the third.
     helper_->ask(QStringLiteral("problems"), {}, "x = 1\n", [&](const QJsonObject&) { ++first; });
     helper_->ask(QStringLiteral("problems"), {}, "y = 1\n", [&](const QJsonObject&) { ++second; });
-    helper_->ask(QStringLiteral("problems"), {}, "print(z)\n", [&](const QJsonObject& answer) { last = answer; });
+    helper_->ask(QStringLiteral("problems"), {}, "print(z)\n",
+                 [&](const QJsonObject& answer) { last = answer; });
     const QDeadlineTimer deadline(30000);
     while (!last && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -16,7 +16,9 @@ namespace {
 struct ProblemsFixture : WindowFixture {
     ProblemsFixture() { start(); }
     CodeEditor* editor() { return views().text_area; }
-    QString count_text() { return views().problem_count_label->isHidden() ? QString() : views().problem_count_label->text(); }
+    QString count_text() {
+        return views().problem_count_label->isHidden() ? QString() : views().problem_count_label->text();
+    }
     bool wait_for_count(const QString& text) {
         return QTest::qWaitFor([&] { return count_text() == text; }, 30000);
     }
@@ -25,7 +27,9 @@ struct ProblemsFixture : WindowFixture {
         QStringList ranges;
         for (const QTextEdit::ExtraSelection& selection : editor()->extraSelections())
             if (selection.format.underlineStyle() == QTextCharFormat::WaveUnderline)
-                ranges << QStringLiteral("%1-%2").arg(selection.cursor.selectionStart()).arg(selection.cursor.selectionEnd());
+                ranges << QStringLiteral("%1-%2")
+                              .arg(selection.cursor.selectionStart())
+                              .arg(selection.cursor.selectionEnd());
         return ranges;
     }
 };

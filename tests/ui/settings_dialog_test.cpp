@@ -1,5 +1,7 @@
 #include "ui/window_fixture.h"
 
+#include "ui/code_editor.h"
+
 #include "ui/in_view_checks.h"
 
 #include "app/json_file_form.h"
@@ -230,9 +232,16 @@ TEST(SettingsDialog, CheckBoxesAndThemeAreStored) {
             ASSERT_NE(check, nullptr) << key;
             check->click();
         }
+        // On by default, and absent from the file until switched off.
+        QCheckBox* brackets = dialog->findChild<QCheckBox*>("close_brackets");
+        ASSERT_NE(brackets, nullptr);
+        EXPECT_TRUE(brackets->isChecked());
+        brackets->click();
         press_named(dialog, "save_settings");
     }));
     const Json stored = stored_settings(f);
+    EXPECT_EQ(stored["close_brackets"], false);
+    EXPECT_FALSE(f.views().text_area->auto_pairing());
     for (const char* key : keys) {
         EXPECT_EQ(stored[key], !before[key].get<bool>()) << key;
         EXPECT_EQ(f.workbench().settings.to_json()[key], !before[key].get<bool>()) << key;
