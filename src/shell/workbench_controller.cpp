@@ -33,6 +33,11 @@ void require_hooks_filled(std::initializer_list<std::pair<const char*, bool>> ho
         if (!filled) throw std::logic_error(std::string("A hook was left empty at start-up: ") + name);
 }
 
+// The editor's helpers run in the interpreter of the embedded runtime, reading the environment's packages.
+QStringList editor_helper_command(const WorkbenchPython& python) {
+    return code_assistant_command(PythonRuntime::interpreter_executable(), python.environment_dir());
+}
+
 } // namespace
 
 WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& window)
@@ -48,8 +53,10 @@ WorkbenchController::WorkbenchController(Workbench& workbench, MainWindow& windo
       recovery(workbench, files, unsaved_work, recovery_folder(workbench.paths.app_data_dir)),
       operations(workbench, window, window.console(), window.status_line(), window.document(), themes, timer),
       python(workbench, window, window.console()),
-      problem_helper(code_assistant_command(PythonRuntime::interpreter_executable(), python.environment_dir())),
+      problem_helper(editor_helper_command(python)),
       problems(workbench, window.document(), problem_helper, window.status_line(), syntax),
+      completion_helper(editor_helper_command(python)),
+      assistance(workbench, window.document(), completion_helper, window.status_line()),
       test_program(workbench, window.console(), window.status_line(), window.document(), themes, timer,
                    operations, syntax, files, python),
       dependencies(workbench, window, window.console(), window.document(), themes, python),
@@ -206,6 +213,7 @@ void WorkbenchController::wire_commands() {
     editor.register_commands(commands);
     syntax.register_commands(commands);
     problems.register_commands(commands);
+    assistance.register_commands(commands);
     find.register_commands(commands);
     files.register_commands(commands);
     operations.register_commands(commands);

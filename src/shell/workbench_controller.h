@@ -4,6 +4,7 @@
 #include "ai_tools/ai_source.h"
 #include "ai_tools/error_assistance.h"
 #include "app/log_commands.h"
+#include "editor/code_assistance.h"
 #include "editor/editor_view.h"
 #include "editor/find_replace.h"
 #include "editor/project_files.h"
@@ -73,6 +74,8 @@ class WorkbenchController final : public QObject {
     WorkbenchPython python;
     HelperProcess problem_helper; // the editor's helper that checks the script as it is typed
     ProblemMarking problems;
+    HelperProcess completion_helper; // the editor's helper for completions, call tips and definitions
+    CodeAssistance assistance;
     TestProgram test_program;
     DependencyTools dependencies;
     BuildReadiness readiness;

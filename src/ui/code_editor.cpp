@@ -423,6 +423,20 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    if (completion_key(event)) {
+        event->accept();
+        return;
+    }
+    if (edit_key(event)) {
+        ensureCursorVisible();
+        event->accept();
+    } else {
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    after_key(event);
+}
+
+bool CodeEditor::edit_key(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
 
@@ -440,12 +454,10 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
     } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
                (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
         insert_newline_with_indent();
-    } else if (!(m_auto_pairing && pair_key(event))) {
-        QPlainTextEdit::keyPressEvent(event);
-        return;
+    } else {
+        return m_auto_pairing && pair_key(event);
     }
-    ensureCursorVisible();
-    event->accept();
+    return true;
 }
 
 // Splits the line at the cursor by the indentation rules, dropping the white space on both sides of
@@ -590,6 +602,10 @@ void CodeEditor::focusInEvent(QFocusEvent* event) {
 
 void CodeEditor::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason) {
+        hide_completions();
+        hide_call_tip();
+    }
     m_blink.stop();
     viewport()->update(m_painted_cursor);
 }

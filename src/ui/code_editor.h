@@ -9,12 +9,14 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include "ui/completion_popup.h"
 #include "ui/editor_problems.h"
 
 #include <memory>
 #include <vector>
 
 class LineNumberArea;
+class QLabel;
 class PythonHighlighter;
 
 // The colours the editor draws with, taken from the dashboard theme.
@@ -87,6 +89,22 @@ class CodeEditor final : public QPlainTextEdit {
     // text; empty when there is none.
     QString go_to_problem(bool forward);
 
+    // Completions offered for the word that starts at `word_start` (a character position) and runs to
+    // the cursor; nothing is shown when the cursor has left that word or no entry fits what is typed.
+    // Up, Down, Page Up and Page Down choose, Enter or Tab puts the choice in place of the word, Escape
+    // closes; typing narrows the list.
+    void show_completions(const QList<CompletionEntry>& entries, int word_start);
+    void show_completion_detail(int index, const QString& signature, const QString& doc);
+    void hide_completions();
+    CompletionPopup* completion_popup() const { return m_completions; }
+    // The signature of the call the cursor is in, with the argument at `current` (from 0) in bold.
+    void show_call_tip(const QString& name, const QStringList& params, int current);
+    void hide_call_tip();
+    bool call_tip_shown() const;
+    QString call_tip_text() const; // as plain text, for tests and screen readers
+    // A note beside the cursor, such as what a name from a module is.
+    void show_note_at_cursor(const QString& text);
+
     // Brackets and quotes that close themselves as they are typed (on from the start).
     void set_auto_pairing(bool on);
     bool auto_pairing() const { return m_auto_pairing; }
@@ -103,12 +121,20 @@ class CodeEditor final : public QPlainTextEdit {
     void loading_progress(int percent);
     void loading_finished();
     void problems_changed(int count);
+    // Help the editor asks of whoever can give it: completions after "." or Ctrl+Space, the chosen
+    // completion's detail, the call tip after "(" or "," (again after each change while one shows),
+    // and the definition of the name clicked with Ctrl held.
+    void completion_wanted();
+    void completion_detail_wanted(int index);
+    void call_tip_wanted();
+    void definition_wanted();
 
   protected:
     bool viewportEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -144,6 +170,15 @@ class CodeEditor final : public QPlainTextEdit {
     bool backspace_pair();
     bool apply_pair_edit(const struct PairEdit& edit);
     bool next_is_inserted_closer() const;
+    // The keys the completion list takes while it shows; false for the others.
+    bool completion_key(const QKeyEvent* event);
+    // After a key has typed: narrows the list, asks for completions or a call tip.
+    void after_key(const QKeyEvent* event);
+    // The editing keys: pairs, indentation, Enter; false for the keys left to the text area.
+    bool edit_key(QKeyEvent* event);
+    void accept_completion();
+    QString completion_prefix() const; // from the word's start to the cursor; null when the cursor left it
+    void place_popups();
     void forget_inserted_closers_elsewhere();
     void shift_lines(bool indent);
     // The lines an edit of the selection touches: a selection that ends at the start of a line leaves
@@ -164,8 +199,11 @@ class CodeEditor final : public QPlainTextEdit {
     EditorProblems m_problems;
     int m_edit_count = 0;
     bool m_auto_pairing = true;
-    QList<QTextCursor>
-        m_inserted_closers; // each selects a closer a pair put in, until the cursor leaves its line
+    // Each selects a closer a pair put in, until the cursor leaves its line.
+    QList<QTextCursor> m_inserted_closers;
+    CompletionPopup* m_completions = nullptr;
+    QTextCursor m_completion_start; // at the start of the word being completed
+    QLabel* m_call_tip = nullptr;
     QList<QTextCursor> m_found;
     int m_current_found = -1;
     QString m_pending_text;       // the part of a large text not yet in the document

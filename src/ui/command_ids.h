@@ -34,6 +34,8 @@ inline constexpr CommandId redo{"redo"};
 inline constexpr CommandId toggle_comment{"toggle_comment"};
 inline constexpr CommandId next_problem{"next_problem"};
 inline constexpr CommandId previous_problem{"previous_problem"};
+inline constexpr CommandId show_completions{"show_completions"};
+inline constexpr CommandId go_to_definition{"go_to_definition"};
 inline constexpr CommandId select_all{"select_all"};
 inline constexpr CommandId copy_all{"copy_all"};
 inline constexpr CommandId paste_from_ai{"paste_from_ai"};

@@ -12,6 +12,11 @@ EditorDocument::EditorDocument(CodeEditor* editor) : QObject(editor), m_editor(e
     connect(editor, &CodeEditor::loading_progress, this, &EditorDocument::loading_progress);
     connect(editor, &CodeEditor::loading_finished, this, &EditorDocument::loading_finished);
     connect(editor, &CodeEditor::problems_changed, this, &EditorDocument::problems_changed);
+    connect(editor, &CodeEditor::key_released, this, &EditorDocument::key_typed);
+    connect(editor, &CodeEditor::completion_wanted, this, &EditorDocument::completion_wanted);
+    connect(editor, &CodeEditor::completion_detail_wanted, this, &EditorDocument::completion_detail_wanted);
+    connect(editor, &CodeEditor::call_tip_wanted, this, &EditorDocument::call_tip_wanted);
+    connect(editor, &CodeEditor::definition_wanted, this, &EditorDocument::definition_wanted);
 }
 
 QString EditorDocument::text() const {
@@ -147,4 +152,24 @@ QString EditorDocument::go_to_problem(bool forward) {
 
 void EditorDocument::set_auto_pairing(bool on) {
     m_editor->set_auto_pairing(on);
+}
+
+void EditorDocument::show_completions(const QList<CompletionEntry>& entries, int word_start) {
+    m_editor->show_completions(entries, word_start);
+}
+
+void EditorDocument::show_completion_detail(int index, const QString& signature, const QString& doc) {
+    m_editor->show_completion_detail(index, signature, doc);
+}
+
+void EditorDocument::show_call_tip(const QString& name, const QStringList& params, int current) {
+    m_editor->show_call_tip(name, params, current);
+}
+
+void EditorDocument::hide_call_tip() {
+    m_editor->hide_call_tip();
+}
+
+void EditorDocument::show_note_at_cursor(const QString& text) {
+    m_editor->show_note_at_cursor(text);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTextCursor>
 
+#include "ui/completion_popup.h"
 #include "ui/editor_problems.h"
 
 class CodeEditor;
@@ -55,6 +56,15 @@ class EditorDocument final : public QObject {
     // Moves the cursor to the next (or previous) problem and returns its text; empty when none.
     QString go_to_problem(bool forward);
 
+    // Help as you type, shown by the editor and filled by whoever answers its requests below: the
+    // completions of the word from `word_start` (a character position) to the cursor, the chosen one's
+    // detail, the call tip of the call the cursor is in, a note beside the cursor.
+    void show_completions(const QList<CompletionEntry>& entries, int word_start);
+    void show_completion_detail(int index, const QString& signature, const QString& doc);
+    void show_call_tip(const QString& name, const QStringList& params, int current);
+    void hide_call_tip();
+    void show_note_at_cursor(const QString& text);
+
     // Find highlights as ranges [start, end) that follow later edits; -1: no current match.
     void set_found_ranges(const QList<QPair<int, int>>& ranges);
     QList<QPair<int, int>> found_ranges() const;
@@ -79,6 +89,11 @@ class EditorDocument final : public QObject {
     void loading_progress(int percent);
     void loading_finished();
     void problems_changed(int count);
+    void key_typed(); // a key released in the editor
+    void completion_wanted();
+    void completion_detail_wanted(int index);
+    void call_tip_wanted();
+    void definition_wanted();
 
   private:
     CodeEditor* m_editor;
