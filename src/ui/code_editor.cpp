@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "ui/code_folding.h"
 #include "ui/python_editing.h"
 #include "ui/python_highlighter.h"
 
@@ -69,6 +70,7 @@ class LineNumberArea final : public QWidget {
         return true;
     }
     void paintEvent(QPaintEvent* event) override { m_editor->paint_line_numbers(event); }
+    void mousePressEvent(QMouseEvent* event) override { m_editor->gutter_clicked(event->position().toPoint()); }
     // The wheel over the numbers scrolls the text beside them.
     void wheelEvent(QWheelEvent* event) override { QCoreApplication::sendEvent(m_editor->viewport(), event); }
 
@@ -94,6 +96,7 @@ CodeEditor::CodeEditor(QWidget* parent)
         if (m_line_numbers) m_line_numbers->update();
     });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        unfold_around_cursor();
         forget_inserted_closers_elsewhere();
         refresh_current_line();
         refresh_selection_colours();
@@ -101,7 +104,11 @@ CodeEditor::CodeEditor(QWidget* parent)
     });
     connect(this, &QPlainTextEdit::selectionChanged, this, &CodeEditor::refresh_selection_colours);
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (removed > 0 || added > 0) ++m_edit_count;
+        if (removed > 0 || added > 0) {
+            ++m_edit_count;
+            // A region may have grown, shrunk or gone: the folds are laid again once the edit is whole.
+            if (!m_folds.isEmpty()) QTimer::singleShot(0, this, &CodeEditor::apply_folds);
+        }
         m_window_stale = true;
         // Highlighting also reports changes, so the mark goes only when its line's text differs.
         if (!m_error_line.isNull() && m_error_line.block().text() != m_error_line_text) set_error_line(0);
@@ -325,16 +332,8 @@ bool CodeEditor::viewportEvent(QEvent* event) {
 }
 
 QString CodeEditor::problems_at_height(int y) const {
-    const int offset = line_number_offset();
-    QTextBlock block = firstVisibleBlock();
-    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top() + offset;
-    while (block.isValid() && top <= y) {
-        const qreal height = blockBoundingRect(block).height();
-        if (block.isVisible() && y < top + height) return m_problems.text_at(block.position(), true);
-        top += height;
-        block = block.next();
-    }
-    return {};
+    const QTextBlock block = block_at_gutter_height(y);
+    return block.isValid() ? m_problems.text_at(block.position(), true) : QString();
 }
 
 int CodeEditor::error_line() const {
@@ -660,7 +659,7 @@ void CodeEditor::update_line_number_width() {
     int digit_width = 0;
     for (char digit = '0'; digit <= '9'; ++digit)
         digit_width = std::max(digit_width, metrics.horizontalAdvance(QLatin1Char(digit)));
-    const int width = mark_lane_width() + digit_width * digits + 2 * number_padding;
+    const int width = mark_lane_width() + digit_width * digits + 2 * number_padding + fold_lane_width();
     if (m_line_numbers->minimumWidth() != width || m_line_numbers->maximumWidth() != width)
         m_line_numbers->setFixedWidth(width);
 }
@@ -690,6 +689,8 @@ void CodeEditor::update_line_number_area(const QRect& rect, int dy) {
 
 QPair<int, int> CodeEditor::visible_blocks() const {
     const int first = std::max(0, firstVisibleBlock().blockNumber());
+    if (!m_folds.isEmpty()) // hidden lines take no room: the last line shown is found by its place
+        return {first, cursorForPosition(QPoint(0, viewport()->height() - 1)).blockNumber() + 1};
     const int lines = viewport()->height() / std::max(1, fontMetrics().lineSpacing());
     return {first, std::min(first + lines + 1, document()->blockCount() - 1)};
 }
@@ -714,7 +715,7 @@ void CodeEditor::paint_line_numbers(QPaintEvent* event) {
     painter.setFont(font());
     painter.setPen(m_colours.line_text.isValid() ? m_colours.line_text : palette().color(QPalette::Text));
 
-    const qreal right = m_line_numbers->width() - number_padding;
+    const qreal right = m_line_numbers->width() - number_padding - fold_lane_width();
     QTextBlock block = firstVisibleBlock();
     int number = block.blockNumber() + 1;
     qreal top = blockBoundingGeometry(block).translated(contentOffset()).top() + offset;
@@ -731,6 +732,11 @@ void CodeEditor::paint_line_numbers(QPaintEvent* event) {
                              QString::number(number));
             if (const int mark = marks.value(block.blockNumber()); mark > 0)
                 paint_problem_mark(painter, QRectF(0, top, lane, height), mark == 2, m_colours.night);
+            const QRectF fold_lane(m_line_numbers->width() - fold_lane_width(), top, fold_lane_width(), height);
+            if (is_folded(block.blockNumber()))
+                paint_fold_marker(painter, fold_lane, true);
+            else if (opens_fold_region(block))
+                paint_fold_marker(painter, fold_lane, false);
         }
         top += height;
         block = block.next();

@@ -9,6 +9,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <climits>
+
 #include "ui/completion_popup.h"
 #include "ui/editor_problems.h"
 
@@ -17,6 +19,7 @@
 
 class LineNumberArea;
 class QLabel;
+class QPainter;
 class PythonHighlighter;
 
 // The colours the editor draws with, taken from the dashboard theme.
@@ -105,6 +108,11 @@ class CodeEditor final : public QPlainTextEdit {
     // A note beside the cursor, such as what a name from a module is.
     void show_note_at_cursor(const QString& text);
 
+    // Folding: the lines under a line that opens a region (code_folding.h) hidden and shown again by a
+    // click on the marker beside it. A fold follows the text typed above, below or in it.
+    void toggle_fold(int block_number);
+    bool is_folded(int block_number) const;
+
     // Brackets and quotes that close themselves as they are typed (on from the start).
     void set_auto_pairing(bool on);
     bool auto_pairing() const { return m_auto_pairing; }
@@ -148,6 +156,12 @@ class CodeEditor final : public QPlainTextEdit {
     void paint_line_numbers(QPaintEvent* event);
     // The problems of the line at a height of the number column, for its tooltip.
     QString problems_at_height(int y) const;
+    QTextBlock block_at_gutter_height(int y) const;
+    void gutter_clicked(const QPoint& at);
+    void apply_folds();
+    void unfold_around_cursor();
+    int fold_lane_width() const;
+    void paint_fold_marker(QPainter& painter, const QRectF& lane, bool folded) const;
     int mark_lane_width() const;
     void update_line_number_area(const QRect& rect, int dy);
     void update_line_number_width();
@@ -204,6 +218,9 @@ class CodeEditor final : public QPlainTextEdit {
     CompletionPopup* m_completions = nullptr;
     QTextCursor m_completion_start; // at the start of the word being completed
     QLabel* m_call_tip = nullptr;
+    QList<QTextCursor> m_folds; // at the lines whose regions are folded
+    int m_hidden_from = INT_MAX; // the block numbers the hidden lines lie between
+    int m_hidden_to = -1;
     QList<QTextCursor> m_found;
     int m_current_found = -1;
     QString m_pending_text;       // the part of a large text not yet in the document
