@@ -57,6 +57,7 @@ CompletionPopup::CompletionPopup(QWidget* parent)
 }
 
 bool CompletionPopup::show_entries(const QList<CompletionEntry>& entries, const QString& prefix) {
+    m_list->clear(); // its rows point into the entries they were made from
     m_entries = entries;
     return filter(prefix);
 }
