@@ -2,6 +2,7 @@
 
 #include "app/workbench.h"
 #include "platform/helper_process.h"
+#include "platform/worker.h"
 #include "ui/command_ids.h"
 #include "ui/command_registry.h"
 #include "ui/editor_document.h"
@@ -51,7 +52,13 @@ QJsonObject CodeAssistance::fields(const Place& at) const {
 
 void CodeAssistance::ask(const QString& kind, const Place& at, std::function<void(const QJsonObject&)> then) {
     m_warmed_up = true;
-    m_helper.ask(kind, fields(at), m_document.text_without_waiting().toUtf8(), std::move(then));
+    // A long script is encoded on a worker: the key that asked is not held up by it.
+    const QString text = m_document.text_without_waiting();
+    run_in_worker<QByteArray>(
+        this, [text] { return text.toUtf8(); },
+        [this, kind, fields = fields(at), then = std::move(then)](QByteArray code) mutable {
+            m_helper.ask(kind, fields, code, std::move(then));
+        });
 }
 
 void CodeAssistance::show_completions() {
@@ -61,18 +68,21 @@ void CodeAssistance::show_completions() {
         QList<CompletionEntry> entries;
         for (const QJsonValue& value : answer.value(QStringLiteral("completions")).toArray()) {
             const QJsonObject entry = value.toObject();
-            entries.append({entry.value(QStringLiteral("name")).toString(), entry.value(QStringLiteral("type")).toString()});
+            entries.append({entry.value(QStringLiteral("name")).toString(),
+                            entry.value(QStringLiteral("type")).toString()});
         }
         // The editor shows them only while the cursor is still in the word they complete.
         if (!entries.isEmpty())
-            m_document.show_completions(entries, at.position - answer.value(QStringLiteral("prefix_length")).toInt());
+            m_document.show_completions(entries,
+                                        at.position - answer.value(QStringLiteral("prefix_length")).toInt());
     });
 }
 
 void CodeAssistance::show_detail(int index) {
     m_helper.ask(QStringLiteral("describe"), {{QStringLiteral("index"), index}}, {},
                  [this, index](const QJsonObject& answer) {
-                     m_document.show_completion_detail(index, answer.value(QStringLiteral("signature")).toString(),
+                     m_document.show_completion_detail(index,
+                                                       answer.value(QStringLiteral("signature")).toString(),
                                                        answer.value(QStringLiteral("doc")).toString());
                  });
 }
@@ -116,7 +126,8 @@ void CodeAssistance::go_to_definition() {
         }
         QStringList note;
         for (const char* key : {"signature", "doc"})
-            if (const QString text = answer.value(QLatin1String(key)).toString(); !text.isEmpty()) note << text;
+            if (const QString text = answer.value(QLatin1String(key)).toString(); !text.isEmpty())
+                note << text;
         const QString module = answer.value(QStringLiteral("module")).toString();
         if (!module.isEmpty()) note << QStringLiteral("From the module %1.").arg(module);
         m_document.show_note_at_cursor(note.join(u'\n'));

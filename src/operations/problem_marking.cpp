@@ -20,8 +20,9 @@ ProblemMarking::ProblemMarking(Workbench& workbench, EditorDocument& document, H
     m_pause.setSingleShot(true);
     m_pause.setInterval(PAUSE_MS);
     connect(&m_pause, &QTimer::timeout, this, &ProblemMarking::check_now);
-    connect(&document, &EditorDocument::text_changed, &m_pause, qOverload<>(&QTimer::start));
-    connect(&document, &EditorDocument::loading_finished, &m_pause, qOverload<>(&QTimer::start));
+    const auto pause_again = [this] { m_pause.start(); };
+    connect(&document, &EditorDocument::text_changed, this, pause_again);
+    connect(&document, &EditorDocument::loading_finished, this, pause_again);
     connect(&document, &EditorDocument::problems_changed, this, [this](int count) {
         m_status.show_problem_count(count > 0 ? problem_count_text(count) : QString());
     });

@@ -1,14 +1,32 @@
 #include "platform/helper_process.h"
 
-#include "platform/child_process.h"
-
 #include <QJsonDocument>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <utility>
 
 namespace {
 
 constexpr qsizetype ERRORS_KEPT = 8 * 1024;
+
+// Without a window, and below the window's priority: a helper working through a long script keeps a
+// core busy for seconds, and the window comes first.
+void start_hidden_in_background([[maybe_unused]] QProcess& process) {
+#ifdef Q_OS_WIN
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+        arguments->flags |= CREATE_NO_WINDOW | BELOW_NORMAL_PRIORITY_CLASS;
+        arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        arguments->startupInfo->wShowWindow = SW_HIDE;
+    });
+#else
+    process.setChildProcessModifier([] { [[maybe_unused]] const int niceness = ::nice(10); });
+#endif
+}
 
 } // namespace
 
@@ -43,7 +61,7 @@ void HelperProcess::send_next() {
     if (m_asked || m_waiting.isEmpty() || !usable()) return;
     if (!m_process) {
         m_process = new QProcess(this);
-        hide_child_window(*m_process);
+        start_hidden_in_background(*m_process);
         connect(m_process, &QProcess::readyReadStandardOutput, this, &HelperProcess::read_answers);
         connect(m_process, &QProcess::readyReadStandardError, this, [this] {
             m_errors += m_process->readAllStandardError();

@@ -70,7 +70,9 @@ class LineNumberArea final : public QWidget {
         return true;
     }
     void paintEvent(QPaintEvent* event) override { m_editor->paint_line_numbers(event); }
-    void mousePressEvent(QMouseEvent* event) override { m_editor->gutter_clicked(event->position().toPoint()); }
+    void mousePressEvent(QMouseEvent* event) override {
+        m_editor->gutter_clicked(event->position().toPoint());
+    }
     // The wheel over the numbers scrolls the text beside them.
     void wheelEvent(QWheelEvent* event) override { QCoreApplication::sendEvent(m_editor->viewport(), event); }
 
@@ -732,7 +734,8 @@ void CodeEditor::paint_line_numbers(QPaintEvent* event) {
                              QString::number(number));
             if (const int mark = marks.value(block.blockNumber()); mark > 0)
                 paint_problem_mark(painter, QRectF(0, top, lane, height), mark == 2, m_colours.night);
-            const QRectF fold_lane(m_line_numbers->width() - fold_lane_width(), top, fold_lane_width(), height);
+            const QRectF fold_lane(m_line_numbers->width() - fold_lane_width(), top, fold_lane_width(),
+                                   height);
             if (is_folded(block.blockNumber()))
                 paint_fold_marker(painter, fold_lane, true);
             else if (opens_fold_region(block))

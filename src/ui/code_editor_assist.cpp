@@ -51,8 +51,8 @@ QString CodeEditor::completion_prefix() const {
         cursor.position() < m_completion_start.position())
         return {};
     const QString line = cursor.block().text();
-    const QString prefix =
-        line.mid(m_completion_start.positionInBlock(), cursor.positionInBlock() - m_completion_start.positionInBlock());
+    const QString prefix = line.mid(m_completion_start.positionInBlock(),
+                                    cursor.positionInBlock() - m_completion_start.positionInBlock());
     if (!std::all_of(prefix.cbegin(), prefix.cend(), is_name_character)) return {};
     return prefix.isNull() ? QStringLiteral("") : prefix;
 }

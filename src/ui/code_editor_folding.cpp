@@ -86,7 +86,8 @@ void CodeEditor::unfold_around_cursor() {
     if (block.isVisible() || m_folds.isEmpty()) return;
     m_folds.removeIf([&](const QTextCursor& fold) {
         const QTextBlock end = fold_region_end(fold.block());
-        return end.isValid() && fold.blockNumber() < block.blockNumber() && block.blockNumber() <= end.blockNumber();
+        return end.isValid() && fold.blockNumber() < block.blockNumber() &&
+               block.blockNumber() <= end.blockNumber();
     });
     apply_folds();
 }

@@ -92,7 +92,8 @@ bool CompletionPopup::filter(const QString& prefix) {
     m_list->setCurrentRow(row);
     const int rows = std::min(VISIBLE_ROWS, m_list->count());
     const int row_height = m_list->sizeHintForRow(0);
-    m_list->setFixedSize(widest + 3 * metrics.averageCharWidth() + m_list->verticalScrollBar()->sizeHint().width(),
+    m_list->setFixedSize(widest + 3 * metrics.averageCharWidth() +
+                             m_list->verticalScrollBar()->sizeHint().width(),
                          rows * row_height + 2 * m_list->frameWidth());
     m_detail->setFixedWidth(metrics.averageCharWidth() * DETAIL_WIDTH_CHARACTERS);
     adjustSize();

@@ -96,10 +96,11 @@ void fill_requirements_menu(QMenu* menu, CommandRegistry& commands) {
 void build_menu_bar(QMenuBar* bar, CommandRegistry& commands, const AiMenuNames& ai_names, OsFamily os) {
     fill_file_menu(add_menu(bar, QStringLiteral("File")), commands);
     add_entries(commands, add_menu(bar, QStringLiteral("Edit")),
-                {cmd::undo, cmd::redo, cmd::toggle_comment, separator, cmd::next_problem, cmd::previous_problem,
-                 cmd::show_completions, cmd::go_to_definition, separator, cmd::focus_find_box, cmd::find_next,
-                 separator, cmd::select_all, cmd::copy_all, cmd::copy_output, separator,
-                 cmd::fix_smart_quotes_in_editor, cmd::fix_blank_lines_and_spaces});
+                {cmd::undo, cmd::redo, cmd::toggle_comment, separator, cmd::next_problem,
+                 cmd::previous_problem, cmd::show_completions, cmd::go_to_definition, separator,
+                 cmd::focus_find_box, cmd::find_next, separator, cmd::select_all, cmd::copy_all,
+                 cmd::copy_output, separator, cmd::fix_smart_quotes_in_editor,
+                 cmd::fix_blank_lines_and_spaces});
     add_entries(commands, add_menu(bar, QStringLiteral("Run")), {cmd::check_syntax_only, cmd::run_script});
     fill_build_menu(add_menu(bar, QStringLiteral("Build")), commands, os);
     add_menu(bar, QStringLiteral("Examples")); // filled each time it opens

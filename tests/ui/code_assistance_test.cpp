@@ -55,10 +55,12 @@ TEST(CodeAssistance, DotOffersTheModulesNamesAndEnterPutsTheChoiceIn) {
     while (f.editor()->completion_popup()->chosen_name() != "path")
         QTest::keyClick(f.editor(), Qt::Key_Down);
     // The chosen entry's detail comes beside it.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        const auto* detail = f.editor()->completion_popup()->findChild<QLabel*>("completion_detail");
-        return detail && detail->isVisible() && !detail->text().isEmpty();
-    }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto* detail = f.editor()->completion_popup()->findChild<QLabel*>("completion_detail");
+            return detail && detail->isVisible() && !detail->text().isEmpty();
+        },
+        10000));
     QTest::keyClick(f.editor(), Qt::Key_Return);
     EXPECT_EQ(f.editor()->toPlainText(), "import os\nos.path");
     EXPECT_FALSE(f.editor()->completion_popup()->isVisible());
@@ -104,7 +106,8 @@ TEST(CodeAssistance, OpeningBracketClosesItselfAndShowsTheSignatureWithTheCurren
 
 TEST(CodeAssistance, F12JumpsToAFunctionsDefAndCtrlClickDoesTheSame) {
     AssistFixture f;
-    f.editor()->setPlainText("import os\n\n\ndef total(prices):\n    return sum(prices)\n\n\nprint(total([1, 2]))\n");
+    f.editor()->setPlainText(
+        "import os\n\n\ndef total(prices):\n    return sum(prices)\n\n\nprint(total([1, 2]))\n");
     f.put_cursor(8, 8); // in "total"
     f.action("go_to_definition")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.editor()->textCursor().blockNumber() == 3; }, 30000));
@@ -113,7 +116,8 @@ TEST(CodeAssistance, F12JumpsToAFunctionsDefAndCtrlClickDoesTheSame) {
 
     f.put_cursor(1, 0);
     const QRect name = f.editor()->cursorRect(QTextCursor(f.editor()->document()->findBlockByNumber(7)));
-    QTest::mouseClick(f.editor()->viewport(), Qt::LeftButton, Qt::ControlModifier, name.center() + QPoint(60, 0));
+    QTest::mouseClick(f.editor()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      name.center() + QPoint(60, 0));
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.editor()->textCursor().blockNumber() == 3; }, 30000));
 }
 

@@ -33,15 +33,15 @@ void type_at(CodeEditor& editor, int line, int column, const QString& text) {
     QCoreApplication::processEvents(); // folds are laid again once an edit is whole
 }
 
-const char* SCRIPT = "class Shop:\n"           // 1
-                     "    def total(self):\n"  // 2
-                     "        s = 0\n"         // 3
-                     "\n"                      // 4
-                     "        return s\n"      // 5
-                     "\n"                      // 6
-                     "    def name(self):\n"   // 7
-                     "        return 'x'\n"    // 8
-                     "\n"                      // 9
+const char* SCRIPT = "class Shop:\n"            // 1
+                     "    def total(self):\n"   // 2
+                     "        s = 0\n"          // 3
+                     "\n"                       // 4
+                     "        return s\n"       // 5
+                     "\n"                       // 6
+                     "    def name(self):\n"    // 7
+                     "        return 'x'\n"     // 8
+                     "\n"                       // 9
                      "print(Shop().total())\n"; // 10
 
 } // namespace
@@ -54,12 +54,12 @@ TEST(CodeFolding, WhichLinesOpenARegionAndWhereItEnds) {
     } cases[] = {
         {"def f():\n    return 1\n", 1, 2},
         {"x = 1\ny = 2\n", 1, 0},
-        {"if ok:\n\n\n    go()\nstop()\n", 1, 4},          // blank lines inside are passed over
-        {"call(\n    a,\n    b,\n)\n", 1, 3},             // a call's indented arguments fold too
-        {"def f():\n    a()\n\n\nb()\n", 1, 2},           // blank lines after the region stay out
-        {"\n    x\n", 1, 0},                               // a blank line opens nothing
-        {"def f():\n\tif x:\n\t\ty()\n\tz()\n", 2, 3},     // tabs count as Python counts them
-        {"def last():\n    pass", 1, 2},                   // at the end of the text
+        {"if ok:\n\n\n    go()\nstop()\n", 1, 4},      // blank lines inside are passed over
+        {"call(\n    a,\n    b,\n)\n", 1, 3},          // a call's indented arguments fold too
+        {"def f():\n    a()\n\n\nb()\n", 1, 2},        // blank lines after the region stay out
+        {"\n    x\n", 1, 0},                           // a blank line opens nothing
+        {"def f():\n\tif x:\n\t\ty()\n\tz()\n", 2, 3}, // tabs count as Python counts them
+        {"def last():\n    pass", 1, 2},               // at the end of the text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

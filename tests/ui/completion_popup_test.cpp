@@ -8,8 +8,8 @@
 TEST(CompletionPopup, NarrowsKeepsTheChoiceAndTakesANewListOverAnOldOne) {
     QWidget parent;
     CompletionPopup popup(&parent);
-    const QList<CompletionEntry> names = {{"path", "module"}, {"pathsep", "statement"}, {"pardir", "statement"},
-                                          {"getcwd", "function"}};
+    const QList<CompletionEntry> names = {
+        {"path", "module"}, {"pathsep", "statement"}, {"pardir", "statement"}, {"getcwd", "function"}};
     ASSERT_TRUE(popup.show_entries(names, "pa"));
     EXPECT_EQ(popup.shown_names(), QStringList({"path", "pathsep", "pardir"}));
     popup.move_choice(Qt::Key_Down);
