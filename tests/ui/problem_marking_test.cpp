@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -98,4 +99,27 @@ TEST(ProblemMarking, AnAnswerAboutAnOlderTextIsDropped) {
     f.editor()->moveCursor(QTextCursor::Start);
     f.editor()->insertPlainText(QStringLiteral("# note\n"));
     EXPECT_EQ(f.underlines(), QStringList({"13-17"}));
+}
+
+TEST(ProblemMarking, HoverOverTheUnderlineOrTheLineNumberSaysIt) {
+    ProblemsFixture f;
+    f.app->window().resize(1200, 800);
+    f.editor()->setPlainText(QStringLiteral("total = 1\nprint(totl)\n"));
+    ASSERT_TRUE(f.wait_for_count("1 problem"));
+    const QString said =
+        "Line 2: undefined name 'totl'\n"
+        "'totl' is used here but never defined: check its spelling, or define or import it first.";
+    QTextCursor on_name(f.editor()->document()->findBlockByNumber(1));
+    on_name.setPosition(on_name.position() + 7);
+    const QPoint at = f.editor()->cursorRect(on_name).center();
+    QHelpEvent over_text(QEvent::ToolTip, at, f.editor()->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(f.editor()->viewport(), &over_text);
+    EXPECT_EQ(QToolTip::text(), said);
+
+    QWidget* numbers = f.editor()->line_number_area();
+    const QPoint beside(4, numbers->mapFromGlobal(f.editor()->viewport()->mapToGlobal(at)).y());
+    QToolTip::hideText();
+    QHelpEvent over_number(QEvent::ToolTip, beside, numbers->mapToGlobal(beside));
+    QCoreApplication::sendEvent(numbers, &over_number);
+    EXPECT_EQ(QToolTip::text(), said);
 }
