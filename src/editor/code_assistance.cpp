@@ -52,12 +52,14 @@ QJsonObject CodeAssistance::fields(const Place& at) const {
 
 void CodeAssistance::ask(const QString& kind, const Place& at, std::function<void(const QJsonObject&)> then) {
     m_warmed_up = true;
-    // A long script is encoded on a worker: the key that asked is not held up by it.
+    // A long script is encoded on a worker: the key that asked is not held up by it. Workers may finish
+    // out of order; one asked before a newer request of its kind is dropped.
     const QString text = m_document.text_without_waiting();
+    const qint64 serial = ++m_serials[kind];
     run_in_worker<QByteArray>(
         this, [text] { return text.toUtf8(); },
-        [this, kind, fields = fields(at), then = std::move(then)](QByteArray code) mutable {
-            m_helper.ask(kind, fields, code, std::move(then));
+        [this, kind, serial, fields = fields(at), then = std::move(then)](QByteArray code) mutable {
+            if (serial == m_serials.value(kind)) m_helper.ask(kind, fields, code, std::move(then));
         });
 }
 
@@ -90,7 +92,7 @@ void CodeAssistance::show_detail(int index) {
 void CodeAssistance::show_call_tip() {
     const Place at = place();
     ask(QStringLiteral("signatures"), at, [this, at](const QJsonObject& answer) {
-        if (place().block != at.block) return; // the cursor has left the line
+        if (place().position != at.position) return; // the cursor has moved: its own answer follows
         const QJsonArray signatures = answer.value(QStringLiteral("signatures")).toArray();
         if (signatures.isEmpty()) {
             m_document.hide_call_tip();

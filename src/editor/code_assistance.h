@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QString>
+
+#include <functional>
 
 class CommandRegistry;
 class EditorDocument;
@@ -43,4 +47,6 @@ class CodeAssistance final : public QObject {
     HelperProcess& m_helper;
     StatusLine& m_status;
     bool m_warmed_up = false;
+    QHash<QString, qint64> m_serials; // the newest request of each kind
+
 };

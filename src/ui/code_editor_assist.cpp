@@ -91,7 +91,10 @@ void CodeEditor::accept_completion() {
     cursor.insertText(name);
     setTextCursor(cursor);
     hide_completions();
-    if (name.endsWith(u'=')) Q_EMIT call_tip_wanted();
+    if (name.endsWith(u'=')) {
+        m_call_tip_wanted = true;
+        Q_EMIT call_tip_wanted();
+    }
 }
 
 void CodeEditor::after_key(const QKeyEvent* event) {
@@ -109,7 +112,10 @@ void CodeEditor::after_key(const QKeyEvent* event) {
     const bool call_key = typed == QLatin1String("(") || typed == QLatin1String(",");
     const bool moves = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right ||
                        event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
-    if ((call_key && in_code) || (call_tip_shown() && (!typed.isEmpty() || moves))) Q_EMIT call_tip_wanted();
+    // Once asked for, the tip is asked for again after every key until an answer says the cursor is in
+    // no call: its argument moves with the cursor.
+    if (call_key && in_code) m_call_tip_wanted = true;
+    if (m_call_tip_wanted && (!typed.isEmpty() || moves)) Q_EMIT call_tip_wanted();
     if (event->key() == Qt::Key_Escape) hide_call_tip();
 }
 
@@ -139,6 +145,7 @@ void CodeEditor::show_call_tip(const QString& name, const QStringList& params, i
 }
 
 void CodeEditor::hide_call_tip() {
+    m_call_tip_wanted = false;
     if (m_call_tip) m_call_tip->hide();
 }
 

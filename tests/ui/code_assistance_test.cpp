@@ -98,9 +98,9 @@ TEST(CodeAssistance, OpeningBracketClosesItselfAndShowsTheSignatureWithTheCurren
     EXPECT_TRUE(tip->text().contains("<b><u>width</u></b>"));
     f.type("3, ");
     ASSERT_TRUE(QTest::qWaitFor([&] { return tip->text().contains("<b><u>height</u></b>"); }, 30000));
-    // Out of the call, the tip goes.
-    QTest::keyClick(f.editor(), Qt::Key_End);
-    f.type("\n");
+    // The closing bracket typed over the inserted one ends the call, and the tip goes.
+    f.type("4)");
+    EXPECT_TRUE(f.editor()->toPlainText().endsWith("area(3, 4)"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.editor()->call_tip_text().isEmpty(); }, 30000));
 }
 
@@ -130,4 +130,13 @@ TEST(CodeAssistance, ANameFromAModuleIsDescribedBesideTheCursor) {
     EXPECT_TRUE(QToolTip::text().startsWith("getcwd()"));
     EXPECT_TRUE(QToolTip::text().endsWith("From the module os."));
     EXPECT_EQ(f.editor()->textCursor().blockNumber(), 1); // the cursor stays
+}
+
+TEST(CodeAssistance, ACallTypedFasterThanTheAnswersLeavesNoTipBehind) {
+    AssistFixture f;
+    f.type("price = 4\nprint(price * 2, end=");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.editor()->findChild<QLabel*>("call_tip") && f.editor()->findChild<QLabel*>("call_tip")->text().contains("<b><u>end"); }, 30000));
+    f.type("'')");
+    EXPECT_EQ(f.editor()->toPlainText(), "price = 4\nprint(price * 2, end='')");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.editor()->call_tip_text().isEmpty(); }, 30000));
 }
