@@ -48,5 +48,4 @@ class CodeAssistance final : public QObject {
     StatusLine& m_status;
     bool m_warmed_up = false;
     QHash<QString, qint64> m_serials; // the newest request of each kind
-
 };

@@ -219,8 +219,8 @@ class CodeEditor final : public QPlainTextEdit {
     QTextCursor m_completion_start; // at the start of the word being completed
     QLabel* m_call_tip = nullptr;
     bool m_call_tip_wanted = false; // from a "(" or "," until an answer finds no call
-    QList<QTextCursor> m_folds;  // at the lines whose regions are folded
-    int m_hidden_from = INT_MAX; // the block numbers the hidden lines lie between
+    QList<QTextCursor> m_folds;     // at the lines whose regions are folded
+    int m_hidden_from = INT_MAX;    // the block numbers the hidden lines lie between
     int m_hidden_to = -1;
     QList<QTextCursor> m_found;
     int m_current_found = -1;

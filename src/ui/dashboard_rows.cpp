@@ -253,7 +253,8 @@ QWidget* build_status_bar(MainWindowViews& views) {
     auto* holder = new QWidget;
     auto* margins = new QHBoxLayout(holder);
     margins->setContentsMargins(10, 0, 10, 0);
-    views.status_bar = make_label(QStringLiteral("Ready"), ui_font(9), QStringLiteral("status_bar"));
+    // A problem's words or a control's help can run longer than a small window is wide.
+    views.status_bar = make_eliding_label(QStringLiteral("Ready"), ui_font(9), QStringLiteral("status_bar"));
     views.status_bar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     views.status_bar->setContentsMargins(10, 3, 10, 3);
     views.status_bar->setAutoFillBackground(true);

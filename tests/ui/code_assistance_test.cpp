@@ -135,7 +135,12 @@ TEST(CodeAssistance, ANameFromAModuleIsDescribedBesideTheCursor) {
 TEST(CodeAssistance, ACallTypedFasterThanTheAnswersLeavesNoTipBehind) {
     AssistFixture f;
     f.type("price = 4\nprint(price * 2, end=");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.editor()->findChild<QLabel*>("call_tip") && f.editor()->findChild<QLabel*>("call_tip")->text().contains("<b><u>end"); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.editor()->findChild<QLabel*>("call_tip") &&
+                   f.editor()->findChild<QLabel*>("call_tip")->text().contains("<b><u>end");
+        },
+        30000));
     f.type("'')");
     EXPECT_EQ(f.editor()->toPlainText(), "price = 4\nprint(price * 2, end='')");
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.editor()->call_tip_text().isEmpty(); }, 30000));

@@ -123,3 +123,16 @@ TEST(ProblemMarking, HoverOverTheUnderlineOrTheLineNumberSaysIt) {
     QCoreApplication::sendEvent(numbers, &over_number);
     EXPECT_EQ(QToolTip::text(), said);
 }
+
+TEST(ProblemMarking, ALongProblemInTheStatusLineLeavesTheSmallestWindowAsItIs) {
+    ProblemsFixture f;
+    f.app->window().resize(f.app->window().minimumSize());
+    f.editor()->setPlainText(QStringLiteral("x = (1,\n    2\nprint(x)\n"));
+    ASSERT_TRUE(f.wait_for_count("1 problem"));
+    f.action("next_problem")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_GT(f.app->window().status_line().text().size(), 100);
+    EXPECT_LE(f.app->window().minimumSizeHint().width(), f.app->window().minimumSize().width());
+    QLabel* count = f.views().problem_count_label;
+    EXPECT_LE(count->mapTo(&f.app->window(), QPoint(count->width(), 0)).x(), f.app->window().width());
+}
