@@ -26,8 +26,8 @@
 
 namespace {
 
-const QString standin_folder = fixtures_dir() + QStringLiteral("/linux_scheduler");
-const QString code = QStringLiteral("print('sales')\n");
+const QString linux_standin_folder = fixtures_dir() + QStringLiteral("/linux_scheduler");
+const QString job_code = QStringLiteral("print('sales')\n");
 
 // The real window on Linux with the stand-in systemctl and crontab on its PATH, and a saved project
 // "daily_sales-report.py" in a folder with a space.
@@ -42,7 +42,7 @@ struct LinuxScheduleFixture : WindowFixture {
     ScopedVariable table{"CRONTAB_FILE", QByteArray()};
 
     // The environment is read when the window starts: the stand-ins' settings come first.
-    explicit LinuxScheduleFixture(bool systemd_session = true, const QString& search_path = standin_folder,
+    explicit LinuxScheduleFixture(bool systemd_session = true, const QString& search_path = linux_standin_folder,
                                   const QByteArray& tools_exit_with = "0")
         : session("SYSTEMCTL_USER_SESSION", systemd_session ? "yes" : "no"),
           systemctl_exit("SYSTEMCTL_EXIT", tools_exit_with), crontab_exit("CRONTAB_EXIT", tools_exit_with) {
@@ -53,9 +53,9 @@ struct LinuxScheduleFixture : WindowFixture {
         qputenv("SYSTEMCTL_RECORD", systemctl_record.toLocal8Bit());
         qputenv("CRONTAB_FILE", crontab_file.toLocal8Bit());
         start();
-        project = home.write_file(QStringLiteral("My Jobs/daily_sales-report.py"), code.toUtf8());
+        project = home.write_file(QStringLiteral("My Jobs/daily_sales-report.py"), job_code.toUtf8());
         workbench().current_file = project;
-        views().text_area->setPlainText(code);
+        views().text_area->setPlainText(job_code);
     }
 
     QString unit_folder() const { return home.path() + QStringLiteral("/.config/systemd/user"); }
@@ -264,7 +264,7 @@ TEST(LinuxScheduleJob, RefusalsAndFailures) {
     }
     {
         // A tool that refuses: its words in the console, the dialog stays open.
-        LinuxScheduleFixture f(true, standin_folder, "1");
+        LinuxScheduleFixture f(true, linux_standin_folder, "1");
         f.schedule("Sales", "schedule_kind_daily", "09:00", [](QDialog* dialog) {
             EXPECT_EQ(text_of(dialog, "schedule_status"),
                       "The schedule could not be created. See Output / Console for details.");
@@ -276,7 +276,7 @@ TEST(LinuxScheduleJob, RefusalsAndFailures) {
         EXPECT_EQ(boxes(f.dialogs), QStringList());
     }
     {
-        LinuxScheduleFixture f(false, standin_folder, "1");
+        LinuxScheduleFixture f(false, linux_standin_folder, "1");
         f.schedule("Sales", "schedule_kind_daily", "09:00", [](QDialog* dialog) {
             EXPECT_EQ(text_of(dialog, "schedule_status"),
                       "The schedule could not be created. See Output / Console for details.");
