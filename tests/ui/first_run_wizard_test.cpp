@@ -72,7 +72,7 @@ class WhenWizardShows final {
     std::function<void(QDialog*)> m_act;
 };
 
-void press(QDialog* wizard, const QString& text) {
+void press_labelled(QDialog* wizard, const QString& text) {
     for (QPushButton* button : wizard->findChildren<QPushButton*>()) {
         if (button->text() == text) {
             QTest::mouseClick(button, Qt::LeftButton);
@@ -233,7 +233,7 @@ TEST(FirstRunWizard, FinishStoresTheThemeAndCompletesTheFirstRun) {
 
         EXPECT_TRUE(run_wizard(f, [&](QDialog* dialog) {
             if (c.choose) dialog->findChild<QComboBox*>()->setCurrentText(c.choose);
-            press(dialog, "Finish");
+            press_labelled(dialog, "Finish");
             EXPECT_FALSE(dialog->isVisible()) << c.name;
         }));
         const Json stored = wizard_stored_settings(f);
@@ -253,7 +253,7 @@ TEST(FirstRunWizard, FailedSaveOnFinishKeepsTheWizardOpen) {
     QDir().mkpath(f.workbench().paths.ui_settings_file + ".tmp/x");
     EXPECT_TRUE(run_wizard(f, [&](QDialog* wizard) {
         wizard->findChild<QComboBox*>()->setCurrentText("night");
-        press(wizard, "Finish");
+        press_labelled(wizard, "Finish");
         EXPECT_TRUE(wizard->isVisible());
         wizard->close();
     }));
@@ -288,7 +288,7 @@ TEST(FirstRunWizard, CheckComponentsReplacesTheTextWithTheReport) {
         text->setPlainText("left from before");
         // Each press collects a fresh report on a worker, "Checking…" meanwhile, and replaces what was there.
         for (int press_count = 0; press_count < 2; ++press_count) {
-            press(wizard, "Check Components");
+            press_labelled(wizard, "Check Components");
             EXPECT_EQ(text->toPlainText(), QStringLiteral("Checking\u2026"));
             EXPECT_FALSE(check->isEnabled());
             EXPECT_TRUE(QTest::qWaitFor([&] { return text->toPlainText().startsWith(REPORT_TITLE); }, 20000));
@@ -296,7 +296,7 @@ TEST(FirstRunWizard, CheckComponentsReplacesTheTextWithTheReport) {
         EXPECT_EQ(text->toPlainText().count(REPORT_TITLE), 1);
         EXPECT_FALSE(text->toPlainText().contains("left from before"));
 
-        press(wizard, "Open Component Manager");
+        press_labelled(wizard, "Open Component Manager");
         EXPECT_EQ(manager_openings, 1);
         wizard->close();
     }));
@@ -361,7 +361,7 @@ TEST(FirstRunWizard, InstallPyInstallerPutsItIntoTheEnvironment) {
         ASSERT_TRUE(install->isVisible());
 
         f.dialogs.queue(true); // "Install Required Components"
-        press(wizard, "Install PyInstaller");
+        press_labelled(wizard, "Install PyInstaller");
         const QString report = report_with(wizard, "[PASS] PyInstaller\n");
         EXPECT_TRUE(report.contains(
             "[PASS] PyInstaller\n    PyInstaller 6.0.0-stand-in is in Tessellar's Python environment.\n"))
@@ -381,7 +381,7 @@ TEST(FirstRunWizard, OpenAnExampleFinishesAndOpensABuiltInExample) {
     WindowFixture f;
     f.start();
     EXPECT_TRUE(run_wizard(f, [&](QDialog* wizard) {
-        press(wizard, "Open an Example");
+        press_labelled(wizard, "Open an Example");
         EXPECT_FALSE(wizard->isVisible());
     }));
     EXPECT_EQ(wizard_stored_settings(f)["first_run_complete"], true);
