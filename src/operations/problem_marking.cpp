@@ -43,7 +43,11 @@ void ProblemMarking::go_to_problem(bool forward) {
     const QString text = m_document.go_to_problem(forward);
     if (text.isEmpty()) return;
     m_document.take_focus();
-    m_status.show(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    // One line: the problem as Python or pyflakes says it, then the same in plain words.
+    QString line = text;
+    if (const qsizetype words = line.indexOf(QLatin1Char('\n')); words >= 0)
+        line.replace(words, 1, QStringLiteral(" \u2014 "));
+    m_status.show(line.replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 void ProblemMarking::check_now() {

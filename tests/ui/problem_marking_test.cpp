@@ -51,9 +51,10 @@ TEST(ProblemMarking, PastedScriptIsMarkedBeforeAnyRunAndF8GoesThere) {
     EXPECT_EQ(f.editor()->textCursor().position(), 7);
     f.action("next_problem")->trigger();
     EXPECT_EQ(f.editor()->textCursor().position(), 27);
-    EXPECT_EQ(f.app->window().status_line().text(),
-              "Line 4: undefined name 'pric' 'pric' is used here but never defined: check its spelling, or "
-              "define or import it first.");
+    EXPECT_EQ(
+        f.app->window().status_line().text(),
+        "Line 4: undefined name 'pric' \u2014 'pric' is used here but never defined: check its spelling, or "
+        "define or import it first.");
     f.action("previous_problem")->trigger();
     EXPECT_EQ(f.editor()->textCursor().position(), 7);
 
@@ -74,9 +75,10 @@ TEST(ProblemMarking, SyntaxErrorIsExplainedInTheDiagnosisWords) {
     ASSERT_TRUE(f.wait_for_count("1 problem"));
     EXPECT_EQ(f.underlines(), QStringList({"31-32"}));
     f.action("next_problem")->trigger();
-    EXPECT_EQ(f.app->window().status_line().text(),
-              "Line 2: unmatched ')' Tessellar detected the exact syntax location shown above. Correct the "
-              "reported line, then run Check Syntax again before Run or Build.");
+    EXPECT_EQ(
+        f.app->window().status_line().text(),
+        "Line 2: unmatched ')' \u2014 Tessellar detected the exact syntax location shown above. Correct the "
+        "reported line, then run Check Syntax again before Run or Build.");
     // Typographic quotes count as the plain ones, as Check Syntax counts them.
     f.editor()->setPlainText(QStringLiteral("print(\u201chello\u201d)\n"));
     ASSERT_TRUE(f.wait_for_count(QString()));
