@@ -25,7 +25,7 @@ class CompletionPopup final : public QFrame {
     bool show_entries(const QList<CompletionEntry>& entries, const QString& prefix);
     // Narrows (or widens) the shown entries to a new prefix; false when none is left.
     bool filter(const QString& prefix);
-    // Up, Down, Page Up, Page Down, Home and End move the choice.
+    // Up, Down, Page Up and Page Down move the choice; false for any other key.
     bool move_choice(int key);
     QString chosen_name() const;
     // The chosen entry's index in the list given to show_entries; -1 when none.
